@@ -1,6 +1,6 @@
 // TypeBase: type-code letters, type maps, prepared variable lists, the array
-// header CTypeBase, the one walker of type-code strings and the one frame in
-// which every statement runs.
+// header CTypeBase and the one walker of type-code strings. The frame in
+// which every statement runs is in velbra/StatementFrame.h (included here).
 //
 // Letters: lower case a single value, upper case an array of that kind.
 //   d CDfp  i CInt16  l CInt32  s string  z constant text  c/t record (map)
@@ -17,6 +17,7 @@
 #include <velbra/ErrorTrap.h>
 #include <velbra/Events.h>
 #include <velbra/NumClasses.h>
+#include <velbra/StatementFrame.h>
 
 namespace morka {
 
@@ -227,24 +228,6 @@ void b_WalkTypesStatic(char const* pszTypes, va_list* pAp, t_Pass ePass, char co
             b_RaiseTypeCode(pFile);
         }
         visitor.Item(item);
-    }
-}
-
-// The statement frame: poll events, run the work (which checks its channel and
-// does the statement), hand a raised error to b_ErrorHandler and repeat the
-// statement while the handler answers true.
-template <class TWork>
-void b_StatementFrame(int iChannel, TWork&& work) {
-    for (;;) {
-        int iError;
-        try {
-            b_CheckAll();
-            work();
-            return;
-        } catch (...) {
-            iError = b_CurrentErrorNumber();
-        }
-        if (!b_ErrorHandler(iError, iChannel)) return;
     }
 }
 
