@@ -55,7 +55,10 @@ int b_ErrorResume();
 bool b_SkipSetJmp();
 // Prints the message of n with the location of the current statement.
 void b_ErrorPrint(int n);
-// Prints the message of n and ends the program with code 253.
+// Ends the program on an error that is always fatal (b_ErrorHandler's road for
+// every number without a BASIC equivalent): ERL and ERP take the current
+// statement's lines, the start-up reserves are released for 12, the message
+// of n is printed with the location (b_ErrorPrint) and the exit code is 253.
 [[noreturn]] void b_ErrorFatalHandler(int n);
 // Sets iERR from the mapping table; 0 when n has a BASIC number (or is 0),
 // else 1 with iERR = 0.

@@ -13,6 +13,7 @@
 
 #include <velbra/ErrorTrap.h>
 #include <velbra/Matrix.h>
+#include <velbra/StatementFrame.h>
 #include <velbra/TypeBase.h>
 
 #include <algorithm>
@@ -55,19 +56,11 @@ T _MatConv(S const& s) {
         return T(s);
 }
 
-// Runs work until it completes (true) or the handler abandons it (false).
+// Runs work in the frame loop until it completes (true) or the handler
+// abandons it (false).
 template <class F>
 bool _MatRetry(F&& work) {
-    for (;;) {
-        int iError;
-        try {
-            work();
-            return true;
-        } catch (...) {
-            iError = b_CurrentErrorNumber();
-        }
-        if (!b_pfnArrayError(iError, 0)) return false;
-    }
+    return b_FrameLoop(work, [](int iError) { return b_pfnArrayError(iError, 0); });
 }
 
 // nCount cleared elements, or null for none. Raises 12 when the count does

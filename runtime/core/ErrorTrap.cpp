@@ -156,6 +156,12 @@ void b_ErrorPrint(int n) {
 }
 
 void b_ErrorFatalHandler(int n) {
+    // Called from b_ErrorHandler or straight for an error that is always
+    // fatal: either way the message names the current statement.
+    iERL = Error.iLine;
+    iERP = Error.iSrcLine;
+    Error.iRawError = n;
+    if (n == 12) s_ReleaseReserves();
     b_ErrorPrint(n);
     b_Terminate(253);
     // 253 never reaches ON EXIT handling, so b_Terminate does not return.
@@ -163,10 +169,9 @@ void b_ErrorFatalHandler(int n) {
 }
 
 void b_Sigfpe(int) {
-    // Division by zero has no BASIC number: the handler prints it and ends
-    // the program, so nothing returns into the faulting instruction.
-    b_ErrorHandler(3050, 0);
-    t_Terminate(253);
+    // Division by zero has no BASIC number: it ends the program, so nothing
+    // returns into the faulting instruction.
+    b_ErrorFatalHandler(3050);
 }
 
 int b_CurrentErrorNumber() {

@@ -52,7 +52,8 @@ void OptionDateout(int n) {
 void OptionPrompt(char const* s) { Morka.sPrompt = s ? s : ""; }
 
 void OptionPriv(int level) {
-    if (getpriv() < level) b_ErrorHandler(MORKA_EPRIV, 0);
+    // 1000 has no BASIC number: a program without the privilege ends here.
+    if (getpriv() < level) b_ErrorFatalHandler(MORKA_EPRIV);
 }
 
 void OptionLock(int mode) { FileMngr.iLockMode = mode; }

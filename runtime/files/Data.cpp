@@ -84,7 +84,7 @@ void MatReadData(char const* pszTypes, ...) {
         for (char const* p = pszTypes ? pszTypes : ""; *p; ++p) {
             char sz[2] = {*p, 0};
             if (std::strchr("DILST", *p)) b_WalkTypes(sz, args.Get(), t_Pass::Input, "DILST", false, reader, nullptr, t_MapWalk::Data);
-            else b_ErrorHandler(MORKA_ETYPECODE, 0);
+            else b_RaiseTypeCode(nullptr);
         }
     });
     va_end(ap);

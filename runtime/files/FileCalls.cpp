@@ -13,6 +13,7 @@
 #include <velbra/FuncDate.h>
 #include <velbra/LockWait.h>
 #include <velbra/Record.h>
+#include <velbra/StatementFrame.h>
 #include <velbra/Startup.h>
 #include <morka/morka.h>
 #include "runtime/files/RecordOps.h"
@@ -30,17 +31,18 @@ namespace {
 
 constexpr int READ_STEP = 64 * 1024;
 
-// Runs a routine: its result, or the number of an error raised inside it,
-// becomes CALL_RETURN_VALUE. bRaise12: out of memory is raised again.
+// Runs a routine in the frame loop: its result, or the number of an error
+// raised inside it, becomes CALL_RETURN_VALUE (never a retry). bRaise12: out
+// of memory is raised again.
 template <class TFn>
 int s_Call(TFn&& fn, bool bRaise12 = false) {
-    int n;
-    try {
-        n = fn();
-    } catch (...) {
-        n = b_CurrentErrorNumber();
-        if (n == 12 && bRaise12) throw 12;
-    }
+    int n = 0;
+    b_FrameLoop([&] { n = fn(); },
+                [&](int iError) {
+                    if (iError == 12 && bRaise12) throw 12;
+                    n = iError;
+                    return false;
+                });
     CALL_RETURN_VALUE = n;
     return n;
 }
@@ -188,7 +190,8 @@ bool s_Locate(CBString const& sName, CFileInfo& info) {
     int n = t_Device(sName.c_str()) == DEV_DISK ? t_Locate(info, sName.c_str()) : -1;
     if (n == 0) return true;
     int iErrno = n < 0 ? ENODEV : errno;
-    if (n == 1034) b_ErrorHandler(1034, 0);
+    // 1034 has no BASIC number: an unexpected object ends the program.
+    if (n == 1034) b_ErrorFatalHandler(1034);
     b_QxErrno2Berror(iErrno);
     return false;
 }
