@@ -44,8 +44,12 @@ int SEQ_READ_128TO231(QXFILE* pFile, CBString& record);
 // cut to the record buffer, zero bytes after it).
 int IND_WRITE(QXFILE* pFile, CBString key, CBString record);
 int DIR_WRITE(QXFILE* pFile, CDfp number, CBString record);
-// COPY with its options: the result of t_Copy(from, to, a != 0, b != 0, c, d).
-int FILE_COPY_EX(CBString from, CBString to, CInt16 a, CInt16 b, CBString c, CBString d);
+// COPY with its options: the result of t_Copy(from, to, replace != 0,
+// keepAttributes != 0, reserved1, reserved2). replace: an existing target is
+// replaced (else 17); keepAttributes: the copy keeps the permission bits and
+// times of the original; the two texts are passed on unused.
+int FILE_COPY_EX(CBString from, CBString to, CInt16 replace, CInt16 keepAttributes, CBString reserved1,
+                 CBString reserved2);
 // CREATE: type I, K or L (any case) a string-keyed file with recordSize-byte
 // records and keys of keyLength bytes; D a record-number file; any other
 // type (or an empty one) 35. extra is not used.

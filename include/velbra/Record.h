@@ -1,10 +1,10 @@
 // Record: the tagged field codec of binary records (WRITE, WRITE KEY, READ,
 // READ KEY and their MAT forms). A record is a sequence of fields, each a tag
 // byte and its value, ended by a 0 byte (stream) or by the record length and
-// the zero fill (record buffer). Multi-byte integers are little-endian.
-//   tag 1 CInt16 (2 bytes)   2 legacy BCD number (8, morka/Bcd.h)
-//   tag 3 decimal64 BID (8)  6 IEEE double (8)       9 CInt32 (4)
-//   tag 4 string, 1-byte length   12 string, 2-byte length   5 string, 4-byte signed length
+// the zero fill (record buffer). Multi-byte integers are little-endian. The
+// tags and their sizes are listed once, in b_aTagLayouts below:
+//   tag 1 CInt16   2 legacy BCD number (morka/Bcd.h)   3 decimal64 BID
+//   6 IEEE double   9 CInt32   4, 12, 5 strings with a 1-, 2- or 4-byte length
 // Numbers are written as tag 2. A value the BCD form cannot hold exactly
 // enough is written so that it is not changed: beyond the BCD range (or not
 // finite) the IEEE flavour writes tag 6; the decimal flavour writes tag 3 for
@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
+#include <iterator>
 #include <morka/FileMngr.h>
 #include <velbra/TypeBase.h>
 
@@ -31,6 +33,71 @@ enum : unsigned char {
     TAG_INT32 = 9,
     TAG_STRING16 = 12,
 };
+
+// The layout of each tag's field, the one description every reader of the
+// format follows: after the tag byte come nFixed bytes (the value, or for a
+// string its little-endian length prefix), then for a string as many bytes
+// as the prefix says (bSigned: the prefix is a signed number). nFixed -1: no
+// field starts with this byte. Tag 0 ends a stream record.
+struct CTagLayout {
+    int8_t nFixed;
+    bool bString;
+    bool bSigned;
+};
+inline constexpr CTagLayout b_aTagLayouts[] = {
+    {0, false, false},   // 0 TAG_END
+    {2, false, false},   // 1 TAG_INT16
+    {8, false, false},   // 2 TAG_BCD
+    {8, false, false},   // 3 TAG_DECIMAL
+    {1, true, false},    // 4 TAG_STRING8
+    {4, true, true},     // 5 TAG_STRING32
+    {8, false, false},   // 6 TAG_DOUBLE
+    {-1, false, false},  // 7
+    {-1, false, false},  // 8
+    {4, false, false},   // 9 TAG_INT32
+    {-1, false, false},  // 10
+    {-1, false, false},  // 11
+    {2, true, false},    // 12 TAG_STRING16
+};
+constexpr CTagLayout b_TagLayout(unsigned char cTag) {
+    return cTag < std::size(b_aTagLayouts) ? b_aTagLayouts[cTag] : CTagLayout{-1, false, false};
+}
+// True for a byte that starts a field (any tag but the end byte).
+constexpr bool b_StartsField(unsigned char cTag) { return cTag != TAG_END && b_TagLayout(cTag).nFixed >= 0; }
+
+// The little-endian unsigned number of nBytes (1 to 4) at p.
+constexpr uint32_t b_GetLe(unsigned char const* p, int nBytes) {
+    uint32_t u = 0;
+    for (int i = nBytes - 1; i >= 0; --i) u = u << 8 | p[i];
+    return u;
+}
+// The length a string field's prefix at pPrefix gives (negative only for a
+// damaged tag 5 prefix).
+constexpr long long b_StringLength(unsigned char cTag, unsigned char const* pPrefix) {
+    CTagLayout t = b_TagLayout(cTag);
+    uint32_t u = b_GetLe(pPrefix, t.nFixed);
+    return t.bSigned ? static_cast<long long>(static_cast<int32_t>(u)) : static_cast<long long>(u);
+}
+
+// The field walker of the codec: one field of the nLimit valid bytes at pRec,
+// starting at iPos. Results:
+//   Field      the field is whole: f holds its tag, payload offset and length
+//              (a string's bytes after its prefix); iPos is past it;
+//   End        iPos is at nLimit (nothing read), or the byte there is 0 (iPos
+//              past it);
+//   BadTag     the byte at iPos starts no field;
+//   Cut        the fixed part (value or length prefix) reaches past nLimit;
+//   BadLength  a negative string length (f.nLen holds it);
+//   Overrun    the string's bytes reach past nLimit (f.nLen holds the length).
+// After BadTag, Cut, BadLength and Overrun iPos is just past the tag, and
+// f.cTag is the byte read.
+enum class CFieldStep { Field, End, BadTag, Cut, BadLength, Overrun };
+struct CFieldAt {
+    unsigned char cTag = TAG_END;
+    int iPayload = 0;
+    long long nLen = 0;
+};
+CFieldStep b_NextField(unsigned char const* pRec, int nLimit, int& iPos, CFieldAt& f);
 
 // Appending to the record buffer at iWritePos. Each field must fit whole
 // between iWritePos and nBufferSize, else 1028 is raised and neither the

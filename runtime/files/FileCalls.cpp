@@ -53,35 +53,25 @@ QXFILE* s_Check(QXFILE const* pFile, int iMask, int iAccess) { return b_CheckOpe
 // bytes 128 become 231 when asked. 0 at the end of the record, 1 at a field
 // of another kind or one cut by the end.
 int s_ConvertRecord(unsigned char* p, int nLen, bool b128To231) {
-    int i = 0;
-    while (i < nLen) {
-        unsigned char cTag = p[i++];
-        if (cTag == TAG_INT16) {
-            if (i + 2 > nLen) return 1;
-            i += 2;
-        } else if (cTag == TAG_BCD) {
-            if (i + 8 > nLen) return 1;
-            p[i - 1] = TAG_DECIMAL;
-            decimal64 x = bcd2dfp(p + i);
-            std::memcpy(p + i, &x, 8);
-            i += 8;
-        } else if (cTag == TAG_STRING8 || cTag == TAG_STRING32) {
-            int nPrefix = cTag == TAG_STRING8 ? 1 : 4;
-            if (i + nPrefix > nLen) return 1;
-            long long nStr = cTag == TAG_STRING8 ? p[i]
-                                                : static_cast<int32_t>(p[i] | p[i + 1] << 8 | p[i + 2] << 16 |
-                                                                       static_cast<uint32_t>(p[i + 3]) << 24);
-            i += nPrefix;
-            if (nStr < 0 || i + nStr > nLen) return 1;
+    int iPos = 0;
+    for (;;) {
+        CFieldAt f;
+        CFieldStep eStep = b_NextField(p, nLen, iPos, f);
+        if (eStep == CFieldStep::End) return 0;
+        if (eStep != CFieldStep::Field) return 1;
+        unsigned char* pPayload = p + f.iPayload;
+        if (f.cTag == TAG_BCD) {
+            pPayload[-1] = TAG_DECIMAL;
+            decimal64 x = bcd2dfp(pPayload);
+            std::memcpy(pPayload, &x, 8);
+        } else if (f.cTag == TAG_STRING8 || f.cTag == TAG_STRING32) {
             if (b128To231)
-                for (long long k = 0; k < nStr; ++k)
-                    if (p[i + k] == 128) p[i + k] = 231;
-            i += static_cast<int>(nStr);
-        } else {
+                for (long long k = 0; k < f.nLen; ++k)
+                    if (pPayload[k] == 128) pPayload[k] = 231;
+        } else if (f.cTag != TAG_INT16) {
             return 1;
         }
     }
-    return 0;
 }
 
 int s_SeqRead(QXFILE* pFileArg, CBString& record, bool b128To231) {
@@ -133,35 +123,47 @@ unsigned long long s_CountDirect(CBString const& sName) {
     return n;
 }
 
-// Records of a tagged sequential file: the end bytes between its fields.
+// Records of a tagged sequential file: the end bytes between its fields,
+// found by the field walker in a window of the file. Bytes that start no
+// field are stepped over one by one; a string too long for the window is
+// skipped in the file.
 unsigned long long s_CountTagged(FILE* fp) {
+    // Every step sees at least a field's tag and fixed part in the window,
+    // unless the file ends first.
+    constexpr int MIN_AHEAD = 16;
+    unsigned char aWindow[READ_STEP];
     unsigned long long n = 0;
-    int c;
-    while ((c = getc_unlocked(fp)) != EOF) {
-        long long nSkip = 0;
-        switch (c) {
-        case 0: ++n; break;
-        case TAG_INT16: nSkip = 2; break;
-        case TAG_INT32: nSkip = 4; break;
-        case TAG_BCD:
-        case TAG_DECIMAL:
-        case TAG_DOUBLE: nSkip = 8; break;
-        case TAG_STRING8:
-        case TAG_STRING16:
-        case TAG_STRING32: {
-            int nPrefix = c == TAG_STRING8 ? 1 : c == TAG_STRING16 ? 2 : 4;
-            unsigned char ab[4] = {};
-            if (fread_unlocked(ab, 1, static_cast<std::size_t>(nPrefix), fp) != static_cast<std::size_t>(nPrefix)) return n;
-            nSkip = c == TAG_STRING8 ? ab[0] : c == TAG_STRING16 ? (ab[0] | ab[1] << 8)
-                  : static_cast<int32_t>(ab[0] | ab[1] << 8 | ab[2] << 16 | static_cast<uint32_t>(ab[3]) << 24);
-            if (nSkip < 0) nSkip = 0;
+    int nHave = 0, iPos = 0;
+    bool bEof = false;
+    for (;;) {
+        if (nHave - iPos < MIN_AHEAD && !bEof) {
+            std::memmove(aWindow, aWindow + iPos, static_cast<std::size_t>(nHave - iPos));
+            nHave -= iPos;
+            iPos = 0;
+            std::size_t nGot = fread_unlocked(aWindow + nHave, 1, sizeof aWindow - static_cast<std::size_t>(nHave), fp);
+            nHave += static_cast<int>(nGot);
+            bEof = nGot == 0;
+            continue;
+        }
+        if (iPos >= nHave) return n;
+        int iTag = iPos;
+        CFieldAt f;
+        switch (b_NextField(aWindow, nHave, iPos, f)) {
+        case CFieldStep::Field:
+        case CFieldStep::BadTag: break;
+        case CFieldStep::End: ++n; break;
+        case CFieldStep::Cut: return n;
+        // A negative length: only the length is skipped.
+        case CFieldStep::BadLength: iPos += b_TagLayout(f.cTag).nFixed; break;
+        case CFieldStep::Overrun: {
+            long long nSkip = iTag + 1 + b_TagLayout(f.cTag).nFixed + f.nLen - nHave;
+            if (std::fseek(fp, static_cast<long>(nSkip), SEEK_CUR) != 0) return n;
+            nHave = iPos = 0;
+            bEof = false;
             break;
         }
-        default: break;
         }
-        if (nSkip && std::fseek(fp, static_cast<long>(nSkip), SEEK_CUR) != 0) return n;
     }
-    return n;
 }
 
 // Lines of a text file: its line end is the first LF or CR in the first
@@ -288,8 +290,11 @@ int DIR_WRITE(QXFILE* pFile, CDfp number, CBString record) {
     return s_WriteKeyed(pFile, MASK_NUMBER_KEY, nullptr, &number, record);
 }
 
-int FILE_COPY_EX(CBString from, CBString to, CInt16 a, CInt16 b, CBString c, CBString d) {
-    return s_Call([&] { return t_Copy(from.c_str(), to.c_str(), a != 0, b != 0, c.c_str(), d.c_str()); });
+int FILE_COPY_EX(CBString from, CBString to, CInt16 replace, CInt16 keepAttributes, CBString reserved1,
+                 CBString reserved2) {
+    return s_Call([&] {
+        return t_Copy(from.c_str(), to.c_str(), replace != 0, keepAttributes != 0, reserved1.c_str(), reserved2.c_str());
+    });
 }
 
 int FILE_CREATE_EX(CBString name, CBString type, CDfp recordSize, CInt16 keyLength, CDfp) {

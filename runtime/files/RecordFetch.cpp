@@ -1,6 +1,6 @@
-// RecordFetch: the field decoders of the tagged record format. One step
-// finds the next field (s_NextField) and guards every byte it reads against
-// the record length, so no field, however damaged, is read past the valid
+// RecordFetch: the field walker and the field decoders of the tagged record
+// format. One step finds the next field (b_NextField, by the tag layouts of
+// velbra/Record.h) and guards every byte it reads against the record length, so no field, however damaged, is read past the valid
 // bytes of the record buffer. Conversions between kinds follow the table of
 // the record format: numbers to text as "%.14G" of the double, integers as
 // "%d", text to numbers by its leading number.
@@ -25,33 +25,10 @@ struct CField {
     int nLen = 0;                      // payload length
 };
 
-void s_Raise(QXFILE* pFile, int n) {
+[[noreturn]] void s_Raise(QXFILE* pFile, int n) {
     pFile->iErrno = n;
     throw n;
 }
-
-unsigned long long s_GetLe(unsigned char const* p, int nBytes) {
-    unsigned long long u = 0;
-    for (int i = nBytes - 1; i >= 0; --i) u = u << 8 | p[i];
-    return u;
-}
-
-// Payload size of the fixed-size tags, 0 for strings, -1 for invalid tags.
-int s_FixedSize(unsigned char cTag) {
-    switch (cTag) {
-    case TAG_INT16: return 2;
-    case TAG_INT32: return 4;
-    case TAG_BCD:
-    case TAG_DECIMAL:
-    case TAG_DOUBLE: return 8;
-    case TAG_STRING8:
-    case TAG_STRING16:
-    case TAG_STRING32: return 0;
-    default: return -1;
-    }
-}
-
-int s_PrefixSize(unsigned char cTag) { return cTag == TAG_STRING8 ? 1 : cTag == TAG_STRING16 ? 2 : 4; }
 
 // Finds the next field. False at the end of the record (flag set). With
 // bRaise false a damaged field ends the record quietly (counting a damaged
@@ -62,40 +39,28 @@ bool s_NextField(QXFILE* pFile, CField& f, bool bRaise = true) {
         pFile->bEndOfRecord = 1;
         return false;
     }
-    unsigned char const* pRec = pFile->pRecord;
-    f.cTag = pRec[pFile->iReadPos];
-    ++pFile->nFields;
-    ++pFile->iReadPos;
-    int nFixed = s_FixedSize(f.cTag);
-    if (f.cTag == TAG_END || nFixed < 0 || (nFixed > 0 && pFile->iReadPos + nFixed > nLimit)) {
-        --pFile->nFields;
-        pFile->bEndOfRecord = 1;
-        if (f.cTag == TAG_END || !bRaise) return false;
-        s_Raise(pFile, MORKA_ECORRRECORD);
-    }
-    if (nFixed > 0) {
-        f.p = pRec + pFile->iReadPos;
-        f.nLen = nFixed;
-        pFile->iReadPos += nFixed;
+    CFieldAt at;
+    CFieldStep eStep = b_NextField(pFile->pRecord, nLimit, pFile->iReadPos, at);
+    f.cTag = at.cTag;
+    if (eStep == CFieldStep::Field) {
+        ++pFile->nFields;
+        f.p = pFile->pRecord + at.iPayload;
+        f.nLen = static_cast<int>(at.nLen);
         return true;
     }
-    int nPrefix = s_PrefixSize(f.cTag);
-    long long nBody = -1;
-    if (pFile->iReadPos + nPrefix <= nLimit) {
-        unsigned long long u = s_GetLe(pRec + pFile->iReadPos, nPrefix);
-        nBody = f.cTag == TAG_STRING32 ? static_cast<long long>(static_cast<int32_t>(u)) : static_cast<long long>(u);
+    bool bString = b_TagLayout(at.cTag).bString;
+    if (eStep == CFieldStep::End || eStep == CFieldStep::BadTag || !bString) {
+        pFile->bEndOfRecord = 1;
+        if (eStep == CFieldStep::End || !bRaise) return false;
+        s_Raise(pFile, MORKA_ECORRRECORD);
     }
-    if (nBody < 0 || pFile->iReadPos + nPrefix + nBody > nLimit) {
-        if (!bRaise) {
-            pFile->bEndOfRecord = 1;
-            return false;
-        }
-        s_Raise(pFile, MORKA_ECORRSTRING);
+    // A damaged string field counts as a field.
+    ++pFile->nFields;
+    if (!bRaise) {
+        pFile->bEndOfRecord = 1;
+        return false;
     }
-    f.p = pRec + pFile->iReadPos + nPrefix;
-    f.nLen = static_cast<int>(nBody);
-    pFile->iReadPos += nPrefix + static_cast<int>(nBody);
-    return true;
+    s_Raise(pFile, MORKA_ECORRSTRING);
 }
 
 double s_Double(CField const& f) {
@@ -109,8 +74,8 @@ std::string s_Text(CField const& f) { return std::string(reinterpret_cast<char c
 
 dfp_t s_ToNumber(CField const& f) {
     switch (f.cTag) {
-    case TAG_INT16: return static_cast<int16_t>(s_GetLe(f.p, 2));
-    case TAG_INT32: return static_cast<int32_t>(s_GetLe(f.p, 4));
+    case TAG_INT16: return static_cast<int16_t>(b_GetLe(f.p, 2));
+    case TAG_INT32: return static_cast<int32_t>(b_GetLe(f.p, 4));
     case TAG_BCD:
         if constexpr (b_bDecimalFlavour) return static_cast<dfp_t>(bcd2dfp(f.p));
         else return static_cast<dfp_t>(bcd2ieee(f.p));
@@ -131,8 +96,8 @@ dfp_t s_ToNumber(CField const& f) {
 
 int s_ToInteger(CField const& f) {
     switch (f.cTag) {
-    case TAG_INT16: return static_cast<int16_t>(s_GetLe(f.p, 2));
-    case TAG_INT32: return static_cast<int32_t>(s_GetLe(f.p, 4));
+    case TAG_INT16: return static_cast<int16_t>(b_GetLe(f.p, 2));
+    case TAG_INT32: return static_cast<int32_t>(b_GetLe(f.p, 4));
     case TAG_BCD: return b_L(bcd2ieee(f.p));
     case TAG_DECIMAL: return b_L(bid2ieee(f.p));
     case TAG_DOUBLE: return b_L(s_Double(f));
@@ -185,6 +150,30 @@ private:
 };
 
 }  // namespace
+
+CFieldStep b_NextField(unsigned char const* pRec, int nLimit, int& iPos, CFieldAt& f) {
+    if (iPos >= nLimit) {
+        f.cTag = TAG_END;
+        return CFieldStep::End;
+    }
+    f.cTag = pRec[iPos++];
+    CTagLayout t = b_TagLayout(f.cTag);
+    if (f.cTag == TAG_END) return CFieldStep::End;
+    if (t.nFixed < 0) return CFieldStep::BadTag;
+    if (iPos + t.nFixed > nLimit) return CFieldStep::Cut;
+    if (!t.bString) {
+        f.iPayload = iPos;
+        f.nLen = t.nFixed;
+        iPos += t.nFixed;
+        return CFieldStep::Field;
+    }
+    f.iPayload = iPos + t.nFixed;
+    f.nLen = b_StringLength(f.cTag, pRec + iPos);
+    if (f.nLen < 0) return CFieldStep::BadLength;
+    if (f.iPayload + f.nLen > nLimit) return CFieldStep::Overrun;
+    iPos = f.iPayload + static_cast<int>(f.nLen);
+    return CFieldStep::Field;
+}
 
 dfp_t _BFetchDfp(QXFILE* pFile) {
     CField f;

@@ -29,20 +29,6 @@ namespace {
 constexpr int GROW_FIXED = 2048;
 constexpr int STRING_STEP = 64 * 1024;
 
-bool s_StartsField(int c) { return (c >= 1 && c <= 6) || c == 9 || c == 12; }
-
-// Payload size after the tag: the fixed part, or the string length prefix.
-int s_FixedPart(unsigned char cTag) {
-    switch (cTag) {
-    case TAG_INT16: return 2;
-    case TAG_INT32: return 4;
-    case TAG_STRING8: return 1;
-    case TAG_STRING16: return 2;
-    case TAG_STRING32: return 4;
-    default: return 8;
-    }
-}
-
 // The stream bytes of one record as they arrive, appended to the record
 // buffer. The buffer's pointer, length and size live in locals while bytes
 // arrive and are stored back (Sync) before anything that may read them or
@@ -159,16 +145,17 @@ void _Read(QXFILE* pFile) {
         int c = in.Next();
         if (c < 0) return;
         if (c == TAG_END) return;
-        if (!s_StartsField(c)) {
+        if (!b_StartsField(static_cast<unsigned char>(c))) {
             // Resynchronise on the next byte that can start a field.
             do {
                 c = in.Next();
-            } while (c > 0 && !s_StartsField(c));
+            } while (c > 0 && !b_StartsField(static_cast<unsigned char>(c)));
             if (c > 0) in.Unget(c);
             return;
         }
         auto cTag = static_cast<unsigned char>(c);
-        int nFixed = s_FixedPart(cTag);
+        CTagLayout t = b_TagLayout(cTag);
+        int nFixed = t.nFixed;
         in.Room(1 + nFixed, GROW_FIXED);
         in.Put(cTag);
         int iPrefix = in.Length();
@@ -179,11 +166,8 @@ void _Read(QXFILE* pFile) {
                 in.Put(b);
             }
         }
-        if (cTag != TAG_STRING8 && cTag != TAG_STRING16 && cTag != TAG_STRING32) continue;
-        unsigned char const* p = in.At(iPrefix);
-        long long nLen = cTag == TAG_STRING8 ? p[0]
-                       : cTag == TAG_STRING16 ? (p[0] | p[1] << 8)
-                       : static_cast<long long>(static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24));
+        if (!t.bString) continue;
+        long long nLen = b_StringLength(cTag, in.At(iPrefix));
         if (nLen < 0) return;
         while (nLen > 0) {
             int nStep = static_cast<int>(std::min<long long>(nLen, STRING_STEP));

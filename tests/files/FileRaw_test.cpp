@@ -173,7 +173,35 @@ TEST_F(FileRaw, CreateAndCountFiles) {
     CDfp n;
     EXPECT_EQ(FILE_RECORDS("missing.txt", n), -1);
     EXPECT_EQ(iERR, 30);
+}
 
+// Tagged files read in windows: fields across the window's edges, a string
+// longer than the window, and damaged fields (a byte that starts no field is
+// stepped over, a negative length skips only the length, a field cut by the
+// end of the file ends the count).
+TEST_F(FileRaw, CountTaggedRecordsAcrossWindowsAndDamage) {
+    std::string sMany;
+    for (int i = 0; i < 20000; ++i) sMany += std::string("\x04\x03" "abc" "\x01\x07\x00" "\x00", 9);
+    std::string sLong = std::string("\x05\xa0\x86\x01\x00", 5) + std::string(100000, '\0') + std::string("\x00\x01\x01\x00\x00", 5);
+    struct {
+        char const* pszId;
+        std::string sBytes;
+        double dCount;
+    } const aCases[] = {
+        {"tagged-1 fields across window edges", sMany, 20000},
+        {"tagged-2 a string longer than the window", sLong, 2},
+        {"tagged-3 bytes that start no field", std::string("\x01\x05\x00\x00\x07\x08\x00", 7), 2},
+        {"tagged-4 a negative 4-byte length", std::string("\x05\xff\xff\xff\xff\x00\x01\x00\x00\x00", 10), 2},
+        {"tagged-5 a string cut by the end", std::string("\x01\x01\x00\x00\x04\x10" "ab\x00", 9), 1},
+        {"tagged-6 a number cut by the end", std::string("\x01\x02\x00\x00\x02\x01\x02", 7), 1},
+    };
+    for (auto const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        b_WriteFile("tagged.dat", c.sBytes);
+        CDfp n(-5);
+        EXPECT_EQ(FILE_RECORDS("tagged.dat", n), 0);
+        EXPECT_EQ(n.ToDouble(), c.dCount);
+    }
 }
 
 TEST_F(FileRaw, NamesDirectoriesAndUsers) {
