@@ -1,11 +1,9 @@
 // ErrorTrap: the error handler, the mapping between raw error numbers and
-// BASIC error numbers, the ON ERROR GOTO protocol and the SIGFPE handler.
+// BASIC error numbers (read from the error table, ErrorTable.h), the ON ERROR
+// GOTO protocol and the SIGFPE handler.
 // The handler jumps to the program's ON ERROR target with longjmp only from
 // outside any catch block (the statement frame leaves its catch first), so no
 // exception stays in flight across the jump.
-// The keyed-file drivers raise 1025 for a missing key; it maps to BASIC error
-// 64 so that a program can trap a missing record like a duplicate (63) or
-// the end of a keyed file (65).
 #include <velbra/ErrorTrap.h>
 #include <velbra/Debug.h>
 #include <velbra/Events.h>
@@ -13,10 +11,9 @@
 #include <velbra/NumClasses.h>
 #include <velbra/Startup.h>
 #include <morka/morka.h>
+#include "runtime/core/ErrorTable.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <new>
 
 namespace morka {
@@ -28,37 +25,6 @@ int iERP = 0;
 int16_t iERF = 0;
 
 namespace {
-
-struct CErrorPair {
-    int iFrom;
-    int iTo;
-};
-
-// Raw number to BASIC error number, sorted by raw number.
-constexpr CErrorPair s_aRawToBasic[] = {
-    {0, 0},       {2, 30},      {4, 254},     {9, 27},      {13, 33},     {17, 119},
-    {19, 46},     {23, 121},    {24, 120},    {28, 31},     {30, 33},     {39, 118},
-    {1003, 35},   {1005, 46},   {1011, 32},   {1014, 35},   {1019, 28},   {1023, 49},
-    {1024, 48},   {1025, 64},   {1028, 47},   {1029, 34},   {1053, 38},   {1057, 63},   {1058, 41},
-    {1059, 42},   {1060, 43},   {1061, 44},   {1062, 45},   {1063, 65},   {1064, 69},
-    {1087, 87},   {1088, 88},
-};
-
-// BASIC error number to raw number, sorted by BASIC number.
-constexpr CErrorPair s_aBasicToRaw[] = {
-    {27, 9},      {28, 1019},   {30, 2},      {31, 28},     {32, 1011},   {33, 30},
-    {34, 1029},   {35, 1014},   {38, 1053},   {41, 1058},   {42, 1059},   {43, 1060},
-    {44, 1061},   {45, 1062},   {46, 19},     {47, 1028},   {48, 1024},   {49, 1023},
-    {63, 1057},   {64, 1025},   {65, 1063},   {69, 1064},   {87, 1087},   {88, 1088},   {89, 1034},
-    {118, 39},    {119, 17},    {120, 24},    {121, 23},    {254, 4},
-};
-
-template <std::size_t N>
-CErrorPair const* s_Find(CErrorPair const (&aTable)[N], int iKey) {
-    auto it = std::lower_bound(std::begin(aTable), std::end(aTable), iKey,
-                               [](CErrorPair const& e, int k) { return e.iFrom < k; });
-    return it != std::end(aTable) && it->iFrom == iKey ? it : nullptr;
-}
 
 void s_ReleaseReserves() {
     delete[] b_ReservedNew;
@@ -82,15 +48,15 @@ void b_ErrorInit() {
 }
 
 int b_QxErrno2Berror(int n) {
-    CErrorPair const* p = s_Find(s_aRawToBasic, n);
-    iERR = static_cast<int16_t>(p ? p->iTo : 0);
-    return p ? 0 : 1;
+    CErrorRow const* p = b_ErrorRowOfRaw(n);
+    iERR = static_cast<int16_t>(p ? p->iBasic : 0);
+    return p || n == 0 ? 0 : 1;
 }
 
 int b_Berror2QxErrno(int k) {
     if (k == -3000) return 0;
-    CErrorPair const* p = s_Find(s_aBasicToRaw, k);
-    return p ? p->iTo : k;
+    CErrorRow const* p = b_ErrorRow(k);
+    return p && p->iRaw ? p->iRaw : k;
 }
 
 bool b_ErrorHandler(int error, int channel) {

@@ -1,8 +1,11 @@
-// Error handling: both mapping tables, message texts, the handler's roads
-// (repeat, jump, re-raise, fatal) and b_SkipSetJmp.
+// Error handling: the error table read through both mappings and the messages,
+// message texts, the handler's roads (repeat, jump, re-raise, fatal) and b_SkipSetJmp.
 #include <velbra.h>
+#include "runtime/core/ErrorTable.h"
 
 #include <csetjmp>
+#include <map>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace morka;
@@ -22,22 +25,39 @@ protected:
 
 }  // namespace
 
-TEST_F(ErrorTrap, MappingTablesAgreeBothWays) {
-    struct { int iRaw, iBasic; } const aPairs[] = {
-        {2, 30}, {4, 254}, {9, 27}, {17, 119}, {19, 46}, {23, 121}, {24, 120}, {28, 31},
-        {39, 118}, {1011, 32}, {1014, 35}, {1019, 28}, {1023, 49}, {1024, 48}, {1025, 64}, {1028, 47}, {1029, 34},
-        {1053, 38}, {1057, 63}, {1058, 41}, {1059, 42}, {1060, 43}, {1061, 44}, {1062, 45}, {1063, 65},
-        {1064, 69}, {1087, 87}, {1088, 88},
-    };
-    for (auto const& p : aPairs) {
-        SCOPED_TRACE(p.iRaw);
-        EXPECT_EQ(b_QxErrno2Berror(p.iRaw), 0);
-        EXPECT_EQ(iERR, p.iBasic);
-        EXPECT_EQ(b_Berror2QxErrno(p.iBasic), p.iRaw);
+// The error table's rows, read back through both mappings and the messages:
+// each raw number traps as one BASIC number only, a row's raw number comes
+// back to its row, every message has the text its form needs.
+TEST_F(ErrorTrap, MappingsAndMessagesFollowTheErrorTable) {
+    std::map<int, int> mapRawToBasic;
+    for (CErrorRow const& e : b_aErrorTable) {
+        SCOPED_TRACE(e.iBasic);
+        for (int iRaw : e.aiRaws) {
+            if (!iRaw) continue;
+            EXPECT_TRUE(mapRawToBasic.emplace(iRaw, e.iBasic).second) << "raw " << iRaw << " in two rows";
+            EXPECT_EQ(b_QxErrno2Berror(iRaw), 0);
+            EXPECT_EQ(iERR, e.iBasic);
+        }
+        EXPECT_EQ(b_Berror2QxErrno(e.iBasic), e.iRaw ? e.iRaw : e.iBasic);
+        if (e.iRaw && b_QxErrno2Berror(e.iRaw) == 0) {
+            EXPECT_EQ(iERR, e.iBasic) << "raw " << e.iRaw << " comes back";
+        }
+
+        std::string sMessage = ErrorMessage(3000 + e.iBasic).str();
+        std::string sPrefix = "Error " + std::to_string(e.iBasic) + " ";
+        EXPECT_EQ(sMessage.compare(0, sPrefix.size(), sPrefix), 0) << sMessage;
+        bool bOwnText = sMessage.find("Runtime error") == std::string::npos;
+        EXPECT_EQ(bOwnText, e.eForm != CErrorForm::None) << sMessage;
+        if (e.eForm == CErrorForm::System || e.eForm == CErrorForm::Names) {
+            EXPECT_NE(b_ErrorTextOf(e), 0);
+        }
+        if (e.eForm != CErrorForm::None && e.eForm != CErrorForm::System) {
+            EXPECT_NE(e.pszText, nullptr);
+        }
     }
-    // Several raw numbers share one BASIC number; the reverse table picks one.
-    for (int n : {13, 30, 1003, 1005}) EXPECT_EQ(b_QxErrno2Berror(n), 0);
+    // Several raw numbers share one BASIC number; the reverse mapping gives one.
     EXPECT_EQ(b_Berror2QxErrno(33), 30);
+    EXPECT_EQ(b_Berror2QxErrno(46), 19);
     EXPECT_EQ(b_Berror2QxErrno(89), 1034);
     EXPECT_EQ(b_Berror2QxErrno(-3000), 0);
     EXPECT_EQ(b_Berror2QxErrno(77), 77);
@@ -64,6 +84,9 @@ TEST_F(ErrorTrap, MessageTexts) {
         {"notempty-nonames", 3118, "Directory or library not empty"},
         {"command", 3039, "Error 39 Command  not found"},
         {"window", 3057, "Error 57 Invalid window number"},
+        {"protected-nonames", 3033, t_strerror(1)},
+        {"device", 3046, "Error 46 " + std::string(t_strerror(1005))},
+        {"no-text", 3254, "Error 254 Runtime error 3254"},
     };
     for (auto const& c : aCases) {
         SCOPED_TRACE(c.id);
