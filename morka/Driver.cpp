@@ -1,27 +1,15 @@
 // Driver: the base driver (every operation an organisation lacks answers
-// 1011), the driver table with its organisation map, the buffer helpers, and
-// the name operations on plain files that stream drivers inherit.
+// 1011), the driver table with its organisation map, and the buffer helpers.
+// The table is filled from the drivers' factories (DriverTable.h) on first
+// use.
 #include <morka/Driver.h>
 #include <morka/System.h>
+#include "DriverTable.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace morka {
-
-CDriver& t_ConsoleDriver();
-CDriver& t_SequentialDriver();
-CDriver& t_TextDriver();
-CDriver& t_PrinterDriver();
-CDriver& t_KeyedDriver();
-CDriver& t_DirectDriver();
-CDriver& t_RawDriver();
 
 namespace {
 
@@ -30,7 +18,6 @@ class CNoDriver : public CDriver {
 public:
     bool Open(QXFILE* pFile) override { Raise(pFile, MORKA_EBADORG); }
     void Close(QXFILE*) override {}
-    void Create(CBString const&, CCreateArgs const&) override { throw static_cast<int>(MORKA_EBADORG); }
 };
 
 CNoDriver s_NoDriver;
@@ -58,40 +45,6 @@ constexpr COrgSlot s_aOrgSlots[] = {
     {ORG_DIRECT, DRV_DIRECT}, {ORG_DIRECT2, DRV_DIRECT},   {ORG_RAW, DRV_RAW},
     {ORG_ISAM, DRV_ISAM},     {ORG_SEQUENTIAL, DRV_SEQUENTIAL}, {ORG_TEXT, DRV_TEXT},
 };
-
-[[noreturn]] void s_RaiseErrno() { throw errno ? errno : EIO; }
-
-bool s_Exists(CBString const& sPath) {
-    struct stat st {};
-    return lstat(sPath.c_str(), &st) == 0;
-}
-
-// Copies the bytes of fdFrom to fdTo; raises the failing call's errno.
-void s_CopyBytes(int fdFrom, int fdTo) {
-    char aBuf[65536];
-    for (;;) {
-        ssize_t n = read(fdFrom, aBuf, sizeof aBuf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            s_RaiseErrno();
-        }
-        if (n == 0) return;
-        for (ssize_t iDone = 0; iDone < n;) {
-            ssize_t w = write(fdTo, aBuf + iDone, static_cast<std::size_t>(n - iDone));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                s_RaiseErrno();
-            }
-            iDone += w;
-        }
-    }
-}
-
-mode_t s_Umask() {
-    mode_t m = umask(0);
-    umask(m);
-    return m;
-}
 
 }  // namespace
 
@@ -187,89 +140,10 @@ void CDriver::RestoreState(QXFILE*, CBString const&) {}
 
 bool CDriver::Probe(CBString const&) { return false; }
 
-void CDriver::Create(CBString const& sPath, CCreateArgs const&) {
-    int fd = open(sPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) s_RaiseErrno();
-    close(fd);
-}
-
-void CDriver::Remove(CBString const& sPath) {
-    struct stat st {};
-    if (lstat(sPath.c_str(), &st) != 0) s_RaiseErrno();
-    int r = S_ISDIR(st.st_mode) ? rmdir(sPath.c_str()) : unlink(sPath.c_str());
-    if (r != 0) s_RaiseErrno();
-}
-
-void CDriver::Rename(CBString const& sFrom, CBString const& sTo) {
-    if (renameat2(AT_FDCWD, sFrom.c_str(), AT_FDCWD, sTo.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EINVAL && errno != ENOSYS) s_RaiseErrno();
-    // A file system without RENAME_NOREPLACE: link and unlink never replace.
-    if (!s_Exists(sFrom)) throw ENOENT;
-    if (s_Exists(sTo)) throw EEXIST;
-    if (link(sFrom.c_str(), sTo.c_str()) != 0) {
-        if (errno != EPERM && errno != EXDEV) s_RaiseErrno();
-        if (std::rename(sFrom.c_str(), sTo.c_str()) != 0) s_RaiseErrno();
-        return;
-    }
-    if (unlink(sFrom.c_str()) != 0) s_RaiseErrno();
-}
-
-void CDriver::Clear(CBString const& sPath) {
-    int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) s_RaiseErrno();
-    int r = ftruncate(fd, 0);
-    int iErr = errno;
-    close(fd);
-    if (r != 0) throw iErr;
-}
-
-void CDriver::Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) {
-    int fdFrom = open(sFrom.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fdFrom < 0) s_RaiseErrno();
-    struct stat st {};
-    if (fstat(fdFrom, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int iErr = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        close(fdFrom);
-        throw iErr;
-    }
-    if (!bReplace && s_Exists(sTo)) {
-        close(fdFrom);
-        throw EEXIST;
-    }
-    // The copy is written beside the target and renamed into place, so a
-    // failed copy (a full disk) leaves the old target as it was.
-    CBString sTemp = sTo + ".cpXXXXXX";
-    int fdTo = mkostemp(sTemp.data(), O_CLOEXEC);
-    if (fdTo < 0) {
-        int iErr = errno;
-        close(fdFrom);
-        throw iErr;
-    }
-    try {
-        s_CopyBytes(fdFrom, fdTo);
-        if (fchmod(fdTo, bKeep ? (st.st_mode & 07777) : (0666 & ~s_Umask())) != 0) s_RaiseErrno();
-        if (bKeep) {
-            struct timespec at[2] = {st.st_atim, st.st_mtim};
-            (void)futimens(fdTo, at);
-        }
-        if (close(fdTo) != 0) {
-            fdTo = -1;
-            s_RaiseErrno();
-        }
-        fdTo = -1;
-        if (!bReplace) {
-            if (link(sTemp.c_str(), sTo.c_str()) != 0) s_RaiseErrno();
-            unlink(sTemp.c_str());
-        } else if (std::rename(sTemp.c_str(), sTo.c_str()) != 0) {
-            s_RaiseErrno();
-        }
-    } catch (int) {
-        if (fdTo >= 0) close(fdTo);
-        unlink(sTemp.c_str());
-        close(fdFrom);
-        throw;
-    }
-    close(fdFrom);
-}
+void CDriver::Create(CBString const&, CCreateArgs const&) { Raise(nullptr, MORKA_EBADORG); }
+void CDriver::Remove(CBString const&) { Raise(nullptr, MORKA_EBADORG); }
+void CDriver::Rename(CBString const&, CBString const&) { Raise(nullptr, MORKA_EBADORG); }
+void CDriver::Clear(CBString const&) { Raise(nullptr, MORKA_EBADORG); }
+void CDriver::Copy(CBString const&, CBString const&, bool, bool) { Raise(nullptr, MORKA_EBADORG); }
 
 }  // namespace morka

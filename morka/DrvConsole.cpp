@@ -4,6 +4,7 @@
 // a person or a pipe. On a terminal the run-time writes through the terminal
 // layer and uses this driver for input only.
 #include "DrvStream.h"
+#include "DriverTable.h"
 
 #include <morka/Term.h>
 

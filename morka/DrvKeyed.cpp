@@ -15,6 +15,8 @@
 //   held is let go (its lock description does not survive exec).
 #include <morka/Driver.h>
 #include <morka/FileLock.h>
+#include "DriverTable.h"
+#include "PlainFile.h"
 #include <morka/Store.h>
 #include <morka/System.h>
 
@@ -264,14 +266,14 @@ void CKeyedDriver::Create(CBString const& sPath, CCreateArgs const& args) {
 }
 
 void CKeyedDriver::Remove(CBString const& sPath) {
-    CDriver::Remove(sPath);
+    t_PlainRemove(sPath);
     ::unlink(t_StoreLockName(sPath.c_str()).c_str());
 }
 
 void CKeyedDriver::Rename(CBString const& sFrom, CBString const& sTo) {
     std::string sToLock = t_StoreLockName(sTo.c_str());
     if (::access(sToLock.c_str(), F_OK) == 0 && ::access(sTo.c_str(), F_OK) != 0) ::unlink(sToLock.c_str());
-    CDriver::Rename(sFrom, sTo);
+    t_PlainRename(sFrom, sTo);
     ::rename(t_StoreLockName(sFrom.c_str()).c_str(), sToLock.c_str());
 }
 

@@ -4,6 +4,7 @@
 // counts lines and pages of what it writes: LF, CR and CR LF end a line (once
 // each), FF starts a new page, and a page holds s_kPageLines lines.
 #include "DrvStream.h"
+#include "DriverTable.h"
 
 #include <morka/FileName.h>
 #include <morka/System.h>

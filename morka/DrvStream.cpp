@@ -4,6 +4,8 @@
 // program that holds it. Input access takes a shared lock, every other access
 // an exclusive one.
 #include "DrvStream.h"
+#include "DriverTable.h"
+#include "PlainFile.h"
 
 #include <morka/FileLock.h>
 #include <morka/System.h>
@@ -50,6 +52,14 @@ CStreamDriver s_Text;
 
 CDriver& t_SequentialDriver() { return s_Sequential; }
 CDriver& t_TextDriver() { return s_Text; }
+
+void CStreamDriver::Create(CBString const& sPath, CCreateArgs const&) { t_PlainCreate(sPath); }
+void CStreamDriver::Remove(CBString const& sPath) { t_PlainRemove(sPath); }
+void CStreamDriver::Rename(CBString const& sFrom, CBString const& sTo) { t_PlainRename(sFrom, sTo); }
+void CStreamDriver::Clear(CBString const& sPath) { t_PlainClear(sPath); }
+void CStreamDriver::Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) {
+    t_PlainCopy(sFrom, sTo, bReplace, bKeep);
+}
 
 char const* t_LineEndChars(unsigned uFlags) {
     switch (uFlags & UF_EOL_MASK) {

@@ -60,6 +60,13 @@ public:
     void Attach(QXFILE* pFile, int iDriver) override;
     CBString SaveState(QXFILE* pFile) override;
     void RestoreState(QXFILE* pFile, CBString const& sState) override;
+    // The name operations on a plain file (PlainFile.h): the files of the
+    // stream organisations, and every file no other driver recognises.
+    void Create(CBString const& sPath, CCreateArgs const& args) override;
+    void Remove(CBString const& sPath) override;
+    void Rename(CBString const& sFrom, CBString const& sTo) override;
+    void Clear(CBString const& sPath) override;
+    void Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) override;
 
 protected:
     // The stream reads come from (the console reads standard input).

@@ -1,7 +1,8 @@
 // Store: LMDB environments of store files (see include/morka/Store.h for the
 // file layout, durability and locks). Choices made here:
-// - a map of 64 GiB per file (address space only; the file grows as it
-//   fills), 512 reader slots, at most 16 named databases;
+// - the map starts at the file's size (in steps of 8 MiB) and grows by half
+//   when a write needs more (CStore::Grow), up to 1 TiB; a written map gets
+//   its disk blocks first; 512 reader slots, at most 16 named databases;
 // - a file the process may not write is opened read-only;
 // - readers left behind by dead processes are cleared at each open;
 // - the header is "VLBRSTOR", then version, organisation, record size and

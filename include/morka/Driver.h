@@ -6,6 +6,9 @@
 // (the run-time waits and retries, see velbra/LockWait.h). The base class
 // answers every operation a driver does not support with error 1011 (wrong
 // organisation), so a driver overrides only what its organisation does.
+// The table is filled by the system layer itself on first use (each driver
+// has a factory in morka/DriverTable.h); an empty slot holds a driver that
+// opens nothing.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +26,9 @@ enum t_DriverIndex : int {
     DRV_KEYED = 3,       // 0x02, 0x04, 0x800: string keys
     DRV_DIRECT = 4,      // 0x08, 0x1000: record numbers
     DRV_RAW = 5,         // 0x200: raw record numbers
-    DRV_ISAM = 6,        // 0x400
-    DRV_SPARE = 7,
+    DRV_ISAM = 6,        // 0x400: empty until the ISAM engine fills it
     DRV_PRINTER = 8,     // printers: a spool file per printer name
-    DRV_PIPE = 9,
+    DRV_PIPE = 9,        // pipes: none yet; LINK closes a channel here like a printer
     DRV_COUNT = 10,
 };
 
@@ -134,6 +136,9 @@ public:
     virtual void GrowBuffer(QXFILE* pFile, int nBytes);
 
     // --- Handing channels to a linked program, in this slot order -------------
+    // The LINK hand-over of open channels (runtime/linkage, b_GetLinks at
+    // start-up) calls these three; each driver keeps its channels' state
+    // across exec with them.
     // Called in the new program for each inherited channel after its fixed
     // fields were copied (pointers in it are stale: the driver replaces them).
     virtual void Attach(QXFILE* pFile, int iDriver);
@@ -144,17 +149,18 @@ public:
     virtual void RestoreState(QXFILE* pFile, CBString const& sState);
 
     // --- Files by name (CREATE, ERASE, RENAME, TRUNCATE, COPY) ---------------
-    // True when the file at sPath is in this driver's format (so the name
-    // operations below go to this driver). Default: false.
+    // A name operation goes to the driver whose Probe recognises the file,
+    // else to the sequential stream driver, which works on plain files (a
+    // regular file, an empty directory for Remove). CREATE goes to the driver
+    // of the new file's organisation.
+    // True when the file at sPath is in this driver's format. Default: false.
     virtual bool Probe(CBString const& sPath);
-    // Creates an empty file. Default: an empty regular file; 17 when it
-    // exists.
+    // Creates an empty file; 17 when it exists.
     virtual void Create(CBString const& sPath, CCreateArgs const& args);
-    // Removes / renames / empties / copies the file. Defaults work on one
-    // regular file: unlink (rmdir for a directory), rename without replacing
-    // (17 when the target exists), truncate to 0, and copy through a
-    // temporary file renamed into place (17 when the target exists and
-    // bReplace is false; bKeep also copies the permission bits and times).
+    // Removes / renames / empties / copies the file. Rename never replaces
+    // (17 when the target exists); Copy replaces an existing target only when
+    // bReplace (else 17), bKeep also copies the permission bits and times,
+    // and a failed copy leaves the old target as it was.
     virtual void Remove(CBString const& sPath);
     virtual void Rename(CBString const& sFrom, CBString const& sTo);
     virtual void Clear(CBString const& sPath);
@@ -168,7 +174,8 @@ protected:
 // The driver of slot i (a driver that refuses every operation when the slot
 // is empty); null outside 0..DRV_COUNT-1.
 CDriver* t_GetDriver(int i);
-// Puts a driver in slot i (keyed, direct and ISAM drivers register here).
+// Replaces the driver of slot i (tests put drivers of their own in; null
+// empties the slot).
 void t_SetDriver(int i, CDriver* pDriver);
 // The slot of a disk file's organisation; -1 for an unknown organisation.
 int t_DriverOfOrg(int eOrg);

@@ -1,0 +1,18 @@
+// DriverTable: the drivers that fill the slots of the driver table, one
+// factory each (private to the system layer). Driver.cpp puts them in their
+// slots on first use; a new driver adds its factory here and its slot there.
+#pragma once
+
+#include <morka/Driver.h>
+
+namespace morka {
+
+CDriver& t_ConsoleDriver();
+CDriver& t_SequentialDriver();
+CDriver& t_TextDriver();
+CDriver& t_PrinterDriver();
+CDriver& t_KeyedDriver();
+CDriver& t_DirectDriver();
+CDriver& t_RawDriver();
+
+}  // namespace morka
