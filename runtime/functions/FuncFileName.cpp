@@ -1,6 +1,5 @@
-// FuncFileName: VirtualFile and LinuxFile, the language's view of the system
-// layer's file-name translation (FileName.h).
-#include <velbra/FuncCharset.h>
+// FuncFileName: VirtualFile and LinuxFile (velbra/FuncFileName.h).
+#include <velbra/FuncFileName.h>
 
 #include <morka/FileName.h>
 
