@@ -163,12 +163,12 @@ CPhaseTimes t_LmdbPhases(CRecordOrders const& orders, std::vector<std::string> c
     times.at[PH_WRITE_KEY] = t_CpuSince(t0);
     // Bare LMDB reads the same way for either kind of channel: the two
     // phases are timed apart all the same, as the statements' are.
-    for (t_RecordPhase ePhase : {PH_READ_KEY_UPDATE, PH_READ_KEY_INPUT}) {
+    for (CRecordPhase ePhase : {PH_READ_KEY_UPDATE, PH_READ_KEY_INPUT}) {
         t0 = t_CpuNow();
         for (int id : orders.aRead) raw.Get(aStored[id], sRead);
         times.at[ePhase] = t_CpuSince(t0);
     }
-    for (t_RecordPhase ePhase : {PH_READ_NEXT_UPDATE, PH_READ_NEXT_INPUT}) {
+    for (CRecordPhase ePhase : {PH_READ_NEXT_UPDATE, PH_READ_NEXT_INPUT}) {
         std::string sPos;
         t0 = t_CpuNow();
         for (int i = 0; i < orders.nRecords; ++i) raw.Next(sPos, sRead);

@@ -35,7 +35,7 @@ private:
 
 // The phases, in the order they run on one file. The names are the ones the
 // COBOL programs print.
-enum t_RecordPhase {
+enum CRecordPhase {
     PH_WRITE_KEY,           // every record, write order, update channel
     PH_READ_KEY_UPDATE,     // every record, read order; holds each record read
     PH_READ_KEY_INPUT,      // the same on an input channel (tests for locks)
@@ -106,7 +106,7 @@ CPhaseTimes t_StatementPhases(char const* pszFile, t_FileOrg eOrg, int nKeyLen, 
     CBString sValue;
     TKey keyFound{};
     Create(pszFile, eOrg, RECORD_SIZE, nKeyLen);
-    auto timed = [&](t_RecordPhase ePhase, int channel, t_FileAccess eAccess, auto const& work) {
+    auto timed = [&](CRecordPhase ePhase, int channel, t_FileAccess eAccess, auto const& work) {
         Open(channel, pszFile, eOrg, eAccess, 0);
         double t0 = t_CpuNow();
         work(channel);

@@ -33,8 +33,8 @@ CCodeTable const& t_MorkaCodes();
 CCodeTable const& t_SystemCodes(int iCharset);
 
 // External single-byte encodings, built once through iconv.
-enum t_ExtCode : int { EXT_CP850, EXT_LT9, EXT_WIN1252, EXT_COUNT };
-CCodeTable const& t_ExternalCodes(t_ExtCode e);
+enum CExtCode : int { EXT_CP850, EXT_LT9, EXT_WIN1252, EXT_COUNT };
+CCodeTable const& t_ExternalCodes(CExtCode e);
 
 // Recodes every byte of s from one table to another.
 std::string t_Recode(std::string_view s, CCodeTable const& from, CCodeTable const& to);

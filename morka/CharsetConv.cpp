@@ -120,7 +120,7 @@ CChannelMap const& s_ChannelMap() {
 
 }  // namespace
 
-CCodeTable const& t_ExternalCodes(t_ExtCode e) {
+CCodeTable const& t_ExternalCodes(CExtCode e) {
     static std::unique_ptr<CCodeTable> s_apTables[EXT_COUNT];
     if (!s_apTables[e]) s_apTables[e] = std::make_unique<CCodeTable>(s_ReadExternal(s_apszIconvNames[e]));
     return *s_apTables[e];

@@ -71,13 +71,13 @@ public:
     void Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) override;
 
 private:
-    using t_StepFn = bool (CStoreChannel::*)(std::string&, std::string&);
+    using CStepFn = bool (CStoreChannel::*)(std::string&, std::string&);
     static CKeyedState* State(QXFILE* pFile);
     // The key set in the channel as stored: a view of the key buffer, or of
     // the state's record-number key.
     std::string_view Key(QXFILE* pFile, CKeyedState* pState) const;
     void Load(QXFILE* pFile, std::string const& sRecord);
-    bool Step(QXFILE* pFile, t_StepFn fn);
+    bool Step(QXFILE* pFile, CStepFn fn);
     // Runs op; an error raised is stored in the channel first.
     template <class TOp>
     bool Guard(QXFILE* pFile, TOp&& op) {
@@ -170,7 +170,7 @@ bool CKeyedDriver::ReadKey(QXFILE* pFile) {
     });
 }
 
-bool CKeyedDriver::Step(QXFILE* pFile, t_StepFn fn) {
+bool CKeyedDriver::Step(QXFILE* pFile, CStepFn fn) {
     CKeyedState* pState = State(pFile);
     return Guard(pFile, [&] {
         bool bDone;

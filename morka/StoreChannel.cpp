@@ -46,7 +46,7 @@ void CStoreChannel::Open(char const* pszPath, bool bWrite) {
     m_sPath = pszPath;
     m_bWrite = bWrite;
     m_iHeld = -1;
-    m_ePos = t_Pos::Start;
+    m_ePos = CPos::Start;
     m_sPos.clear();
     m_uGeneration = CStore::Generation();
 }
@@ -112,7 +112,7 @@ bool CStoreChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     long long iId;
     if (!Lock(sKey, iId)) return false;
     if (!m_bWrite && m_lock.HeldElsewhere(iId)) return false;
-    m_ePos = t_Pos::At;
+    m_ePos = CPos::At;
     m_sPos = Stored(sKey);
     int rc;
     {
@@ -129,7 +129,7 @@ bool CStoreChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     return true;
 }
 
-bool CStoreChannel::Step(t_Step eStep, std::string& sKey, std::string& sRecord) {
+bool CStoreChannel::Step(CStep eStep, std::string& sKey, std::string& sRecord) {
     Refresh();
     bool bKeyed = m_pStore->Header().eOrg != ORG_DIRECT;
     std::string& sFound = m_sFound;
@@ -144,11 +144,11 @@ bool CStoreChannel::Step(t_Step eStep, std::string& sKey, std::string& sRecord) 
             MDB_cursor_op eOp = MDB_FIRST;
             bool bMissing = false;
             switch (eStep) {
-            case t_Step::First: eOp = MDB_FIRST; break;
-            case t_Step::Last: eOp = MDB_LAST; break;
-            case t_Step::Next:
-                if (m_ePos == t_Pos::End) bMissing = true;
-                else if (m_ePos == t_Pos::At) {
+            case CStep::First: eOp = MDB_FIRST; break;
+            case CStep::Last: eOp = MDB_LAST; break;
+            case CStep::Next:
+                if (m_ePos == CPos::End) bMissing = true;
+                else if (m_ePos == CPos::At) {
                     key = s_Val(m_sPos);
                     rc = mdb_cursor_get(pCursor, &key, &val, MDB_SET_RANGE);
                     if (rc == 0 && key.mv_size == m_sPos.size() && std::memcmp(key.mv_data, m_sPos.data(), key.mv_size) == 0)
@@ -158,9 +158,9 @@ bool CStoreChannel::Step(t_Step eStep, std::string& sKey, std::string& sRecord) 
                     else CStore::Raise(rc);
                 }
                 break;
-            case t_Step::Prev:
-                if (m_ePos == t_Pos::Start) bMissing = true;
-                else if (m_ePos == t_Pos::End) eOp = MDB_LAST;
+            case CStep::Prev:
+                if (m_ePos == CPos::Start) bMissing = true;
+                else if (m_ePos == CPos::End) eOp = MDB_LAST;
                 else {
                     key = s_Val(m_sPos);
                     rc = mdb_cursor_get(pCursor, &key, &val, MDB_SET_RANGE);
@@ -178,8 +178,8 @@ bool CStoreChannel::Step(t_Step eStep, std::string& sKey, std::string& sRecord) 
         }
         if (rc == MDB_NOTFOUND) {
             Unlock();
-            bool bForward = eStep == t_Step::Next || eStep == t_Step::First;
-            m_ePos = bForward ? t_Pos::End : t_Pos::Start;
+            bool bForward = eStep == CStep::Next || eStep == CStep::First;
+            m_ePos = bForward ? CPos::End : CPos::Start;
             throw static_cast<int>(MORKA_EEOF);
         }
         if (rc) CStore::Raise(rc);
@@ -204,7 +204,7 @@ bool CStoreChannel::Step(t_Step eStep, std::string& sKey, std::string& sRecord) 
         } else if (m_iHeld >= 0) {
             Unlock();
         }
-        m_ePos = t_Pos::At;
+        m_ePos = CPos::At;
         sKey.assign(sLogical);
         m_sPos.swap(sFound);
         sRecord.swap(m_sData);
@@ -212,10 +212,10 @@ bool CStoreChannel::Step(t_Step eStep, std::string& sKey, std::string& sRecord) 
     }
 }
 
-bool CStoreChannel::ReadNext(std::string& sKey, std::string& sRecord) { return Step(t_Step::Next, sKey, sRecord); }
-bool CStoreChannel::ReadPrev(std::string& sKey, std::string& sRecord) { return Step(t_Step::Prev, sKey, sRecord); }
-bool CStoreChannel::ReadFirst(std::string& sKey, std::string& sRecord) { return Step(t_Step::First, sKey, sRecord); }
-bool CStoreChannel::ReadLast(std::string& sKey, std::string& sRecord) { return Step(t_Step::Last, sKey, sRecord); }
+bool CStoreChannel::ReadNext(std::string& sKey, std::string& sRecord) { return Step(CStep::Next, sKey, sRecord); }
+bool CStoreChannel::ReadPrev(std::string& sKey, std::string& sRecord) { return Step(CStep::Prev, sKey, sRecord); }
+bool CStoreChannel::ReadFirst(std::string& sKey, std::string& sRecord) { return Step(CStep::First, sKey, sRecord); }
+bool CStoreChannel::ReadLast(std::string& sKey, std::string& sRecord) { return Step(CStep::Last, sKey, sRecord); }
 
 bool CStoreChannel::Change(std::string_view sKey, MDB_val* pData) {
     Refresh();
@@ -244,7 +244,7 @@ bool CStoreChannel::Write(std::string_view sKey, void const* pData, std::size_t 
 bool CStoreChannel::Delete(std::string_view sKey) { return Change(sKey, nullptr); }
 
 std::string CStoreChannel::Position() const {
-    if (m_ePos != t_Pos::At) return m_ePos == t_Pos::Start ? "S" : "E";
+    if (m_ePos != CPos::At) return m_ePos == CPos::Start ? "S" : "E";
     static char const s_szHex[] = "0123456789abcdef";
     std::string s = "A";
     for (unsigned char c : m_sPos) {
@@ -255,12 +255,12 @@ std::string CStoreChannel::Position() const {
 }
 
 void CStoreChannel::SetPosition(std::string const& sPos) {
-    m_ePos = sPos == "E" ? t_Pos::End : t_Pos::Start;
+    m_ePos = sPos == "E" ? CPos::End : CPos::Start;
     m_sPos.clear();
     if (sPos.empty() || sPos[0] != 'A') return;
     for (std::size_t i = 1; i + 1 < sPos.size(); i += 2)
         m_sPos += static_cast<char>(std::stoi(sPos.substr(i, 2), nullptr, 16));
-    m_ePos = t_Pos::At;
+    m_ePos = CPos::At;
 }
 
 unsigned long long CStoreChannel::Count() {

@@ -115,7 +115,7 @@ bool CCursesDriver::Start(int iInFd, int iOutFd) {
     }
     m_pKeys = newpad(1, 1);
     keypad(m_pKeys, TRUE);
-    for (t_KeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p) {
+    for (CKeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p) {
         char* psz = tigetstr(const_cast<char*>(p->pszCap));
         if (!psz || psz == reinterpret_cast<char*>(-1)) continue;
         int iHere = key_defined(psz);

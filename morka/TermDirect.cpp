@@ -163,7 +163,7 @@ bool CDirectDriver::Start(int iInFd, int iOutFd) {
     m_bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     m_bSkipCorner = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
     if (char const* psz = s_Cap("acsc")) m_sAcs = psz;
-    for (t_KeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p)
+    for (CKeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p)
         if (char const* psz = s_Cap(p->pszCap)) m_aKeySeqs.emplace_back(psz, p->iCode);
     Size(m_nRows, m_nCols);
     RawModes();

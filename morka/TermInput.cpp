@@ -118,14 +118,14 @@ int TermServGetch(int iWait) {
     } else {
         std::fflush(stdout);
     }
-    using t_Clock = std::chrono::steady_clock;
-    t_Clock::time_point tEnd = t_Clock::now() + std::chrono::seconds(iWait > 0 ? iWait : 0);
+    using CClock = std::chrono::steady_clock;
+    CClock::time_point tEnd = CClock::now() + std::chrono::seconds(iWait > 0 ? iWait : 0);
     for (;;) {
         int iMs = -1;
         if (iWait < 0) {
             iMs = 0;
         } else if (iWait > 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - t_Clock::now()).count();
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - CClock::now()).count();
             iMs = left > 0 ? static_cast<int>(left) : 0;
         }
         int iKey = s_RawKey(iMs);
@@ -136,7 +136,7 @@ int TermServGetch(int iWait) {
         }
         if (iKey == RAWKEY_RESIZE) t_TermFitScreen();
         // Nothing usable came: go on while time is left.
-        if (iWait < 0 || (iWait > 0 && t_Clock::now() >= tEnd)) return -1;
+        if (iWait < 0 || (iWait > 0 && CClock::now() >= tEnd)) return -1;
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace morka {
 
-t_KeyCode const t_aKeyCodes[] = {
+CKeyCode const t_aKeyCodes[] = {
     // no modifier
     {"kcuu1", 0x103, 257}, {"kcud1", 0x102, 258}, {"kcub1", 0x104, 259}, {"kcuf1", 0x105, 260},
     {"khome", 0x106, 261}, {"kend", 0x168, 262}, {"kpp", 0x153, 263}, {"knp", 0x152, 264}, {"kbs", 0x107, 266},
@@ -70,15 +70,15 @@ t_KeyCode const t_aKeyCodes[] = {
     {nullptr, -1, 0},
 };
 
-t_KeyCode const* t_KeyByCode(int iCode) {
-    for (t_KeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p)
+CKeyCode const* t_KeyByCode(int iCode) {
+    for (CKeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p)
         if (p->iCode == iCode) return p;
     return nullptr;
 }
 
-t_KeyCode const* t_KeyByToken(int iToken) {
+CKeyCode const* t_KeyByToken(int iToken) {
     if (iToken == 0) return nullptr;
-    for (t_KeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p)
+    for (CKeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p)
         if (p->iToken == iToken) return p;
     return nullptr;
 }
@@ -102,7 +102,7 @@ int TermConvIn(int iKey) {
     int iCode = iKey - TERM_KEY_SPECIAL;
     for (CEditKey const& k : s_aEditKeys)
         if (k.iCode == iCode) return k.iByte;
-    t_KeyCode const* pRow = t_KeyByCode(iCode);
+    CKeyCode const* pRow = t_KeyByCode(iCode);
     return pRow ? pRow->iToken : 0;
 }
 
@@ -180,7 +180,7 @@ int t_KeyFromName(char const* p, int n) {
     if (iMods == 0)
         for (CByteKey const& b : s_aByteKeys)
             if (b.iNumber == iNumber) return b.iByte;
-    t_KeyCode const* pRow = t_KeyByToken(iMods * 0x1000 + iNumber);
+    CKeyCode const* pRow = t_KeyByToken(iMods * 0x1000 + iNumber);
     return pRow ? TERM_KEY_SPECIAL + pRow->iCode : -1;
 }
 

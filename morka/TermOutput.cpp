@@ -16,9 +16,9 @@ bool t_bTermHold = false;
 
 namespace {
 
-enum class t_Seq { None, AtColumn, AtRow, Esc, Color };
+enum class CSeq { None, AtColumn, AtRow, Esc, Color };
 
-t_Seq s_eSeq = t_Seq::None;
+CSeq s_eSeq = CSeq::None;
 int s_iSeqColumn = 0;
 int s_aSeqColor[4] = {};
 int s_nSeqColor = 0;
@@ -68,7 +68,7 @@ void s_Clear(CTermWin& w) {
 void s_LineEnd(CTermWin& w) { s_NewLine(w); }
 void s_ReverseOn(CTermWin& w) { w.uAttr |= TATTR_REVERSE; }
 void s_ReverseOff(CTermWin& w) { w.uAttr &= ~TATTR_REVERSE; }
-void s_At(CTermWin&) { s_eSeq = t_Seq::AtColumn; }
+void s_At(CTermWin&) { s_eSeq = CSeq::AtColumn; }
 void s_InsertLine(CTermWin& w) { t_pScreen->InsertLine(w, w.iRow); }
 void s_DeleteLine(CTermWin& w) { t_pScreen->DeleteLine(w, w.iRow); }
 void s_InsertChar(CTermWin& w) { t_pScreen->InsertChar(w, w.iRow, s_Col(w)); }
@@ -88,7 +88,7 @@ void s_Up(CTermWin& w) {
     w.iColumn = s_Col(w);
     if (w.iRow > 0) --w.iRow;
 }
-void s_Esc(CTermWin&) { s_eSeq = t_Seq::Esc; }
+void s_Esc(CTermWin&) { s_eSeq = CSeq::Esc; }
 void s_EraseUnprotected(CTermWin& w) {
     t_pScreen->EraseUnprotected(w);
     s_Home(w);
@@ -96,10 +96,10 @@ void s_EraseUnprotected(CTermWin& w) {
 void s_BlinkOn(CTermWin& w) { w.uAttr |= TATTR_BLINK; }
 void s_BlinkOff(CTermWin& w) { w.uAttr &= ~TATTR_BLINK; }
 
-using t_Handler = void (*)(CTermWin&);
+using CHandler = void (*)(CTermWin&);
 
 // The one-byte functions 0..31, by code.
-constexpr t_Handler s_aControls[32] = {
+constexpr CHandler s_aControls[32] = {
     s_Ignore,       s_Home,       s_Hold,         s_Release,     s_DimOn,       s_DimOff,      s_Right,
     s_Bell,         s_Left,       s_Tab,          s_Down,        s_UnderlineOn, s_Clear,       s_LineEnd,
     s_ReverseOn,    s_ReverseOff, s_At,           s_InsertLine,  s_DeleteLine,  s_InsertChar,  s_DeleteChar,
@@ -111,31 +111,31 @@ constexpr t_Handler s_aControls[32] = {
 // interpreted on its own.
 bool s_Sequence(CTermWin& w, unsigned char c) {
     switch (s_eSeq) {
-    case t_Seq::None:
+    case CSeq::None:
         return false;
-    case t_Seq::AtColumn:
+    case CSeq::AtColumn:
         s_iSeqColumn = c - 32;
-        s_eSeq = t_Seq::AtRow;
+        s_eSeq = CSeq::AtRow;
         return true;
-    case t_Seq::AtRow:
-        s_eSeq = t_Seq::None;
+    case CSeq::AtRow:
+        s_eSeq = CSeq::None;
         w.iRow = std::clamp(c - 32, 0, w.nHeight - 1);
         w.iColumn = std::clamp(s_iSeqColumn, 0, w.nWidth - 1);
         return true;
-    case t_Seq::Esc:
-        s_eSeq = t_Seq::None;
+    case CSeq::Esc:
+        s_eSeq = CSeq::None;
         if (c != 0x7F) return false;
-        s_eSeq = t_Seq::Color;
+        s_eSeq = CSeq::Color;
         s_nSeqColor = 0;
         return true;
-    case t_Seq::Color:
+    case CSeq::Color:
         if (c < '0' || c > '7') {
-            s_eSeq = t_Seq::None;
+            s_eSeq = CSeq::None;
             return false;
         }
         s_aSeqColor[s_nSeqColor++] = c - '0';
         if (s_nSeqColor == 4) {
-            s_eSeq = t_Seq::None;
+            s_eSeq = CSeq::None;
             std::copy(s_aSeqColor, s_aSeqColor + 4, w.aColor);
             w.bColored = true;
         }
@@ -164,7 +164,7 @@ void t_TermOut(unsigned char c) {
 }
 
 void t_TermOutReset() {
-    s_eSeq = t_Seq::None;
+    s_eSeq = CSeq::None;
     t_bTermHold = false;
 }
 

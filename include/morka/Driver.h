@@ -19,7 +19,7 @@ namespace morka {
 
 // Slots of the driver table. A channel on slot 8 or 9 is not handed to a
 // linked program (printers and pipes are closed by LINK).
-enum t_DriverIndex : int {
+enum CDriverIndex : int {
     DRV_CONSOLE = 0,     // the terminal: channel 0 and OPEN of "CON"
     DRV_SEQUENTIAL = 1,  // 0x10 over stdio
     DRV_TEXT = 2,        // 0x100 over stdio

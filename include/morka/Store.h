@@ -243,9 +243,9 @@ public:
     void SetPosition(std::string const& sPos);
 
 private:
-    enum class t_Pos { Start, At, End };
-    enum class t_Step { Next, Prev, First, Last };
-    bool Step(t_Step eStep, std::string& sKey, std::string& sRecord);
+    enum class CPos { Start, At, End };
+    enum class CStep { Next, Prev, First, Last };
+    bool Step(CStep eStep, std::string& sKey, std::string& sRecord);
     // Writes (pData) or deletes (null) the record of sKey under its lock.
     bool Change(std::string_view sKey, MDB_val* pData);
     bool Lock(std::string_view sKey, long long& iId);
@@ -257,7 +257,7 @@ private:
     std::string m_sPath;
     bool m_bWrite = false;
     long long m_iHeld = -1;
-    t_Pos m_ePos = t_Pos::Start;
+    CPos m_ePos = CPos::Start;
     std::string m_sPos;              // stored key of the position
     std::string m_sData;             // record found by a positional read
     std::string m_sFound;            // stored key found by it (kept for its capacity)

@@ -12,17 +12,17 @@
 
 namespace morka {
 
-struct t_KeyCode {
+struct CKeyCode {
     char const* pszCap;   // terminfo capability name
     int iCode;            // curses key code in the xterm numbering
     int iToken;           // key number + modifier group
 };
 
 // The table; it ends with a row whose iCode is -1.
-extern t_KeyCode const t_aKeyCodes[];
+extern CKeyCode const t_aKeyCodes[];
 // The row of a curses code (xterm numbering) or of a token; null when none.
-t_KeyCode const* t_KeyByCode(int iCode);
-t_KeyCode const* t_KeyByToken(int iToken);
+CKeyCode const* t_KeyByCode(int iCode);
+CKeyCode const* t_KeyByToken(int iToken);
 
 // The key code a key name of the keyboard-stack notation stands for, the
 // same code TermServGetch reports for that key; -1 for an unknown name.

@@ -38,8 +38,8 @@ public:
     CPrintOut(QXFILE* pFile, bool bRecord = false);
 
     QXFILE* File() const { return m_pFile; }
-    bool Terminal() const { return m_eTarget == t_Target::Terminal; }
-    bool Record() const { return m_eTarget == t_Target::Record; }
+    bool Terminal() const { return m_eTarget == CTarget::Terminal; }
+    bool Record() const { return m_eTarget == CTarget::Record; }
     bool QuoteMode() const { return (m_pFile->uFlags & UF_QUOTE) != 0; }
     bool CarriageControl() const { return !Terminal() && (m_pFile->uFlags & UF_CC) != 0; }
     // The quote-mode separator: ';' when b_bConformToDoc and the decimal
@@ -68,7 +68,7 @@ public:
     void CheckError();
 
 private:
-    enum class t_Target { Terminal, Stream, Record };
+    enum class CTarget { Terminal, Stream, Record };
 
     void Emit(char const* pBytes, int n);
     void EmitChar(char c) { Emit(&c, 1); }
@@ -79,7 +79,7 @@ private:
 
     QXFILE* m_pFile;
     CDriver* m_pDriver;
-    t_Target m_eTarget;
+    CTarget m_eTarget;
     bool m_bDirty = false;  // written to the stream since the last flush point
 };
 

@@ -100,21 +100,21 @@ public:
     virtual void ListDone() {}
 };
 
-enum class t_Pass { Output, Input };
+enum class CPass { Output, Input };
 
 // How a record map is walked. Members: the public members (storage class 9),
 // CLASS ('c') and STRUCTURE ('t') fields recursively (PRINT, INPUT, records
 // in files). Data: every field whatever its storage class, STRUCTURE fields
 // recursively, CLASS fields and arrays of CLASS records stepped over (DATA).
-enum class t_MapWalk { Members, Data };
+enum class CMapWalk { Members, Data };
 
 // Walks pszTypes left to right, consuming operands from *pAp. Letters not in
 // pszAccepted raise 1030 (pFile->iErrno set first when pFile is given). MAT
 // letters take (array, rows, cols) and, when bMatEnd, a print end too.
 // Records ('c', 't') are walked with eMapWalk.
-void b_WalkTypes(char const* pszTypes, va_list* pAp, t_Pass ePass, char const* pszAccepted,
+void b_WalkTypes(char const* pszTypes, va_list* pAp, CPass ePass, char const* pszAccepted,
                  bool bMatEnd, CTypeVisitor& visitor, QXFILE* pFile = nullptr,
-                 t_MapWalk eMapWalk = t_MapWalk::Members);
+                 CMapWalk eMapWalk = CMapWalk::Members);
 // The variables of an io list ('r'): d i l s in order (other letters stepped
 // over), between ListBegin and ListDone (both also for an empty list).
 void b_WalkList(IoList const* pList, CTypeVisitor& visitor);
@@ -122,7 +122,7 @@ void b_WalkList(IoList const* pList, CTypeVisitor& visitor);
 [[noreturn]] void b_RaiseTypeCode(QXFILE* pFile);
 // Walks a record map in order, as eMapWalk says; array fields arrive as one
 // item each (rows and cols 0: the whole array).
-void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, t_MapWalk eMapWalk = t_MapWalk::Members);
+void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, CMapWalk eMapWalk = CMapWalk::Members);
 // Walks the element records of an array of records. pDesc is the array's
 // descriptor entry: pSubMap the first element's map, piDims/piDim1/piDim2 the
 // dimensions and extents E1, E2, nSize the stride between element maps.
@@ -131,7 +131,7 @@ void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, t_MapWalk eMapWalk =
 // first; at most rows x cols elements when that product is not 0. Each
 // element is walked with b_WalkMap.
 void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& visitor,
-                       t_MapWalk eMapWalk = t_MapWalk::Members);
+                       CMapWalk eMapWalk = CMapWalk::Members);
 // Hands the elements of an array item ('D' 'I' 'L' 'S' with the array object
 // in pVar, 'C' 'T' with the descriptor in pMap) to the visitor one by one:
 // numeric and string elements as 'd' 'i' 'l' 's' items, records through
@@ -139,17 +139,17 @@ void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& 
 // (and 1..cols of each row in two dimensions), where rows is the item's rows
 // when that is non-zero and below the upper bound U1, else U1 (cols likewise
 // against U2); element 0 never; a negative count transfers nothing.
-void b_WalkArray(CItem const& item, CTypeVisitor& visitor, t_MapWalk eMapWalk = t_MapWalk::Members);
+void b_WalkArray(CItem const& item, CTypeVisitor& visitor, CMapWalk eMapWalk = CMapWalk::Members);
 
 // The walk of b_WalkTypes with the visitor's Item bound at compile time (a
 // final visitor class): b_WalkTypes is this walk through CTypeVisitor, and
 // the record codec, run once per field of every record, uses it directly.
 template <class TVisitor>
-void b_WalkTypesStatic(char const* pszTypes, va_list* pAp, t_Pass ePass, char const* pszAccepted,
+void b_WalkTypesStatic(char const* pszTypes, va_list* pAp, CPass ePass, char const* pszAccepted,
                        bool bMatEnd, TVisitor& visitor, QXFILE* pFile = nullptr,
-                       t_MapWalk eMapWalk = t_MapWalk::Members) {
+                       CMapWalk eMapWalk = CMapWalk::Members) {
     if (!pszTypes) return;
-    bool bOut = ePass == t_Pass::Output;
+    bool bOut = ePass == CPass::Output;
     // The accepted letters as a bit set (letters are 64..127, the others
     // 0..63), kept in registers: one test per letter.
     uint64_t uLow = 0, uHigh = 0;

@@ -31,7 +31,7 @@ void s_Elements(TMatrix* pArray, char cElement, int rows, int cols, CTypeVisitor
 
 }  // namespace
 
-void b_WalkArray(CItem const& item, CTypeVisitor& visitor, t_MapWalk eMapWalk) {
+void b_WalkArray(CItem const& item, CTypeVisitor& visitor, CMapWalk eMapWalk) {
     switch (item.cType) {
     case 'D': s_Elements(static_cast<CDfpMatrix*>(item.pVar), 'd', item.iRows, item.iCols, visitor); return;
     case 'I': s_Elements(static_cast<CInt16Matrix*>(item.pVar), 'i', item.iRows, item.iCols, visitor); return;

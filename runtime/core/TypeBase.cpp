@@ -80,8 +80,8 @@ void b_WalkList(IoList const* pList, CTypeVisitor& visitor) {
     visitor.ListDone();
 }
 
-void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, t_MapWalk eMapWalk) {
-    bool bData = eMapWalk == t_MapWalk::Data;
+void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, CMapWalk eMapWalk) {
+    bool bData = eMapWalk == CMapWalk::Data;
     for (; pMap && pMap->cType; ++pMap) {
         if (!bData && pMap->eScope != SCOPE_MEMBER_PUBLIC) continue;
         char c = pMap->cType;
@@ -102,7 +102,7 @@ void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, t_MapWalk eMapWalk) 
     }
 }
 
-void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& visitor, t_MapWalk eMapWalk) {
+void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& visitor, CMapWalk eMapWalk) {
     if (!pDesc || !pDesc->pSubMap || !pDesc->piDim1) return;
     int nDims = pDesc->piDims ? *pDesc->piDims : 1;
     int iExt1 = *pDesc->piDim1;
@@ -131,8 +131,8 @@ void b_RaiseTypeCode(QXFILE* pFile) {
     throw static_cast<int>(MORKA_ETYPECODE);
 }
 
-void b_WalkTypes(char const* pszTypes, va_list* pAp, t_Pass ePass, char const* pszAccepted,
-                 bool bMatEnd, CTypeVisitor& visitor, QXFILE* pFile, t_MapWalk eMapWalk) {
+void b_WalkTypes(char const* pszTypes, va_list* pAp, CPass ePass, char const* pszAccepted,
+                 bool bMatEnd, CTypeVisitor& visitor, QXFILE* pFile, CMapWalk eMapWalk) {
     b_WalkTypesStatic(pszTypes, pAp, ePass, pszAccepted, bMatEnd, visitor, pFile, eMapWalk);
 }
 

@@ -39,7 +39,7 @@ public:
         case 'i': static_cast<CInt16*>(item.pVar)->iValue = static_cast<int16_t>(b_I(std::strtol(s_Take(), nullptr, 10))); break;
         case 'l': static_cast<CInt32*>(item.pVar)->iValue = b_L(std::strtol(s_Take(), nullptr, 10)); break;
         case 's': *static_cast<CBString*>(item.pVar) = s_Take(); break;
-        default: b_WalkArray(item, *this, t_MapWalk::Data); break;
+        default: b_WalkArray(item, *this, CMapWalk::Data); break;
         }
     }
 };
@@ -70,7 +70,7 @@ void ReadData(char const* pszTypes, ...) {
     b_StatementFrame(0, [&] {
         CVaCopy args(ap);
         CDataReader reader;
-        b_WalkTypes(pszTypes, args.Get(), t_Pass::Input, "dilst", false, reader, nullptr, t_MapWalk::Data);
+        b_WalkTypes(pszTypes, args.Get(), CPass::Input, "dilst", false, reader, nullptr, CMapWalk::Data);
     });
     va_end(ap);
 }
@@ -83,7 +83,7 @@ void MatReadData(char const* pszTypes, ...) {
         CDataReader reader;
         for (char const* p = pszTypes ? pszTypes : ""; *p; ++p) {
             char sz[2] = {*p, 0};
-            if (std::strchr("DILST", *p)) b_WalkTypes(sz, args.Get(), t_Pass::Input, "DILST", false, reader, nullptr, t_MapWalk::Data);
+            if (std::strchr("DILST", *p)) b_WalkTypes(sz, args.Get(), CPass::Input, "DILST", false, reader, nullptr, CMapWalk::Data);
             else b_RaiseTypeCode(nullptr);
         }
     });

@@ -116,7 +116,7 @@ void s_Unget(int channel, char const* types, va_list ap) {
     s_Statement(channel, ap, [&](va_list* pAp) {
         QXFILE* pFile = b_CheckOpen(channel, MASK_TEXT, ACC_INPUT);
         CUngetter ungetter(pFile);
-        b_WalkTypes(types, pAp, t_Pass::Output, "dilsz", false, ungetter, pFile);
+        b_WalkTypes(types, pAp, CPass::Output, "dilsz", false, ungetter, pFile);
         t_Driver(pFile)->CheckError(pFile);
     });
 }

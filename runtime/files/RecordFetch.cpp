@@ -199,7 +199,7 @@ void _BufferToType(QXFILE* pFile, CTypeMap const* pMap) {
 void _Buffer2Vars(QXFILE* pFile, char const* pszTypes, va_list* pAp) {
     pFile->nFields = 0;
     CFieldReader reader(pFile);
-    b_WalkTypesStatic(pszTypes, pAp, t_Pass::Input, "cdilrst", false, reader, pFile);
+    b_WalkTypesStatic(pszTypes, pAp, CPass::Input, "cdilrst", false, reader, pFile);
     CField f;
     while (s_NextField(pFile, f, false)) {
     }
@@ -208,7 +208,7 @@ void _Buffer2Vars(QXFILE* pFile, char const* pszTypes, va_list* pAp) {
 void _Buffer2Arrays(QXFILE* pFile, char const* pszTypes, va_list* pAp) {
     pFile->nFields = 0;
     CFieldReader reader(pFile);
-    b_WalkTypesStatic(pszTypes, pAp, t_Pass::Input, "CDILST", false, reader, pFile);
+    b_WalkTypesStatic(pszTypes, pAp, CPass::Input, "CDILST", false, reader, pFile);
 }
 
 }  // namespace morka

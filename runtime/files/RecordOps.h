@@ -11,7 +11,7 @@
 namespace morka {
 
 // The positional reads, numbered as the statements pass them.
-enum t_Positional : int { POS_END = 0, POS_NEXT = 1, POS_PREV = 2, POS_TOP = 3 };
+enum CPositional : int { POS_END = 0, POS_NEXT = 1, POS_PREV = 2, POS_TOP = 3 };
 
 void _ReadKey(QXFILE* pFile);
 void _ReadPositional(QXFILE* pFile, int eOp);

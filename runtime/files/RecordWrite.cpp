@@ -220,7 +220,7 @@ void CSink::Walk(char const* pszTypes, va_list* pAp, char const* pszAccepted, bo
     Run(
         [&] {
             CFieldWriter writer(*this);
-            b_WalkTypesStatic(pszTypes, pAp, t_Pass::Output, pszAccepted, false, writer, m_pFile);
+            b_WalkTypesStatic(pszTypes, pAp, CPass::Output, pszAccepted, false, writer, m_pFile);
         },
         bEnd);
 }

@@ -12,13 +12,13 @@ namespace morka {
 
 namespace {
 
-using t_Converter = CBString (*)(CBString const&);
+using CConverter = CBString (*)(CBString const&);
 
 bool s_MorkaActive() { return Morka.iCharset == CHARSET_MORKA; }
 
-CBString s_Convert(char const* psz, t_Converter pMorka, t_Converter pZezir) {
+CBString s_Convert(char const* psz, CConverter pMorka, CConverter pZezir) {
     CBString s(psz);
-    t_Converter p = s_MorkaActive() ? pMorka : pZezir;
+    CConverter p = s_MorkaActive() ? pMorka : pZezir;
     return p ? p(s) : s;
 }
 

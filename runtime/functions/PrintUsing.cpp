@@ -77,7 +77,7 @@ void b_CollectUsing(char const* pszTypes, va_list* pAp, std::vector<CUsingValue>
     *piEnd = -1;
     if (!pszTypes) return;
     CUsingCollector collector(pszTypes, paValues, piEnd);
-    b_WalkTypes(pszTypes, pAp, t_Pass::Output, "dilszpr", false, collector, pFile);
+    b_WalkTypes(pszTypes, pAp, CPass::Output, "dilszpr", false, collector, pFile);
 }
 
 namespace {

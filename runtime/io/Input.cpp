@@ -174,7 +174,7 @@ private:
 
 void s_Fields(QXFILE* pFile, char const* types, va_list* pAp, bool bMat) {
     CInputWalk walk(pFile);
-    b_WalkTypes(types, pAp, t_Pass::Input, bMat ? s_kMatLetters : s_kInputLetters, false, walk, pFile);
+    b_WalkTypes(types, pAp, CPass::Input, bMat ? s_kMatLetters : s_kInputLetters, false, walk, pFile);
 }
 
 template <class TMatrix>

@@ -113,7 +113,7 @@ void s_Get(int channel, char const* types, va_list ap) {
         QXFILE* pFile = b_CheckOpen(channel, MASK_TEXT, ACC_INPUT);
         CVaCopy args(ap);
         CGetWalk walk(pFile);
-        b_WalkTypes(types, args.Get(), t_Pass::Input, s_kGetLetters, false, walk, pFile);
+        b_WalkTypes(types, args.Get(), CPass::Input, s_kGetLetters, false, walk, pFile);
         if (!walk.m_bKeyboard) t_Driver(pFile)->CheckError(pFile);
     });
 }

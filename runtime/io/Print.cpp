@@ -74,11 +74,11 @@ void b_PrintWalk(CPrintOut& out, char const* types, va_list* pAp, bool bMat) {
     QXFILE* pFile = out.File();
     if (bMat) {
         CMatPrintWalk walk(out);
-        b_WalkTypes(types, pAp, t_Pass::Output, b_kMatLetters, true, walk, pFile);
+        b_WalkTypes(types, pAp, CPass::Output, b_kMatLetters, true, walk, pFile);
         walk.Finish();
     } else if (types && *types) {
         CPrintWalk walk(out, types);
-        b_WalkTypes(types, pAp, t_Pass::Output, b_kPrintLetters, false, walk, pFile);
+        b_WalkTypes(types, pAp, CPass::Output, b_kPrintLetters, false, walk, pFile);
         walk.Finish();
     }
 }

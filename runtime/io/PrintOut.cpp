@@ -40,11 +40,11 @@ int s_TermColumn() {
 
 CPrintOut::CPrintOut(QXFILE* pFile, bool bRecord) : m_pFile(pFile), m_pDriver(t_DriverOut(pFile)) {
     if (bRecord)
-        m_eTarget = t_Target::Record;
+        m_eTarget = CTarget::Record;
     else if (pFile->eDevType == DEV_TERMINAL && isatty(pFile))
-        m_eTarget = t_Target::Terminal;
+        m_eTarget = CTarget::Terminal;
     else
-        m_eTarget = t_Target::Stream;
+        m_eTarget = CTarget::Stream;
 }
 
 char CPrintOut::Separator() const { return b_bConformToDoc && Morka.cDecimal != '.' ? ';' : ','; }
@@ -52,14 +52,14 @@ char CPrintOut::Separator() const { return b_bConformToDoc && Morka.cDecimal != 
 void CPrintOut::Emit(char const* pBytes, int n) {
     if (n <= 0) return;
     switch (m_eTarget) {
-    case t_Target::Terminal:
+    case CTarget::Terminal:
         TermWrite(pBytes, n);
         break;
-    case t_Target::Stream:
+    case CTarget::Stream:
         m_pDriver->Write(m_pFile, pBytes, static_cast<std::size_t>(n));
         m_bDirty = true;
         break;
-    case t_Target::Record: {
+    case CTarget::Record: {
         QXFILE* f = m_pFile;
         while (f->iWritePos + n > f->nBufferSize) {
             if (!(f->eOrg & (ORG_SEQUENTIAL | ORG_TEXT))) {
@@ -77,7 +77,7 @@ void CPrintOut::Emit(char const* pBytes, int n) {
 
 // Advances the column by n; in the record buffer the position already moved.
 void CPrintOut::Column(int n) {
-    if (m_eTarget != t_Target::Record) m_pFile->iWritePos += n;
+    if (m_eTarget != CTarget::Record) m_pFile->iWritePos += n;
 }
 
 void CPrintOut::LineEnd() {
@@ -97,7 +97,7 @@ void CPrintOut::ControlAdvance(char cControl) {
     if (cControl == '+') EmitChar(21);
     for (int i = 0; i < nEnds; ++i) LineEnd();
     if (cControl == '1') EmitChar('\f');
-    if (m_eTarget != t_Target::Record) m_pFile->iWritePos = 0;
+    if (m_eTarget != CTarget::Record) m_pFile->iWritePos = 0;
     m_pFile->bEndOfRecord = 0;
 }
 
@@ -128,11 +128,11 @@ void CPrintOut::Chars(char const* pText, int nLen) {
                 unsigned uStyle = f->uFlags & UF_EOL_MASK;
                 char const* pszEnd = uStyle == UF_EOL_CR ? "\r" : uStyle == UF_EOL_CRLF ? "\r\n" : "\n";
                 Emit(pszEnd, static_cast<int>(std::strlen(pszEnd)));
-                if (m_eTarget != t_Target::Record) f->iWritePos = 0;
+                if (m_eTarget != CTarget::Record) f->iWritePos = 0;
                 f->bEndOfRecord = 1;
             } else if (c == '\n') {
                 EmitChar('\n');
-                if ((f->uFlags & UF_EOL_MASK) == UF_EOL_LF && m_eTarget != t_Target::Record) f->iWritePos = 0;
+                if ((f->uFlags & UF_EOL_MASK) == UF_EOL_LF && m_eTarget != CTarget::Record) f->iWritePos = 0;
             } else {
                 EmitChar('\f');
                 if (bCC && i == nLen - 1)
@@ -155,7 +155,7 @@ void CPrintOut::Block(char const* pText, int nLen) {
     if (nLen <= 0) return;
     QXFILE* f = m_pFile;
     bool bQuote = QuoteMode() && s_NeedsQuotes(pText, nLen, Separator());
-    if (m_eTarget == t_Target::Terminal) {
+    if (m_eTarget == CTarget::Terminal) {
         if (bQuote) TermPut('"');
         TermWrite(pText, nLen);
         if (bQuote) TermPut('"');
@@ -197,7 +197,7 @@ void CPrintOut::Integer(int n) {
 void CPrintOut::End(int e) {
     QXFILE* f = m_pFile;
     if (e == 1) {
-        if (m_eTarget == t_Target::Terminal) {
+        if (m_eTarget == CTarget::Terminal) {
             TermTab((s_TermColumn() / b_kZoneWidth + 1) * b_kZoneWidth);
             f->iWritePos = s_TermColumn();
             return;
@@ -214,12 +214,12 @@ void CPrintOut::End(int e) {
         }
         Flush();
     } else if (e == 2) {
-        if (m_eTarget == t_Target::Terminal) {
+        if (m_eTarget == CTarget::Terminal) {
             TermPut('\r');
             f->iWritePos = 0;
             return;
         }
-        if (m_eTarget == t_Target::Record) {
+        if (m_eTarget == CTarget::Record) {
             if (CarriageControl()) {
                 f->bEndOfRecord = 1;
                 return;
@@ -240,7 +240,7 @@ void CPrintOut::End(int e) {
 
 void CPrintOut::Tab(int iColumn) {
     QXFILE* f = m_pFile;
-    if (m_eTarget == t_Target::Terminal) {
+    if (m_eTarget == CTarget::Terminal) {
         TermTab(iColumn);
         f->iWritePos = s_TermColumn();
         return;
@@ -252,7 +252,7 @@ void CPrintOut::Tab(int iColumn) {
 }
 
 void CPrintOut::PutChar(int c) {
-    if (m_eTarget == t_Target::Terminal) {
+    if (m_eTarget == CTarget::Terminal) {
         TermPut(c & 0xFF);
         return;
     }
@@ -263,16 +263,16 @@ void CPrintOut::PutChar(int c) {
 }
 
 void CPrintOut::Flush() {
-    if (m_eTarget == t_Target::Terminal) {
+    if (m_eTarget == CTarget::Terminal) {
         TermRefresh();
-    } else if (m_eTarget == t_Target::Stream && m_bDirty) {
+    } else if (m_eTarget == CTarget::Stream && m_bDirty) {
         m_bDirty = false;
         m_pDriver->Flush(m_pFile, false);
     }
 }
 
 void CPrintOut::CheckError() {
-    if (m_eTarget == t_Target::Stream) m_pDriver->CheckError(m_pFile);
+    if (m_eTarget == CTarget::Stream) m_pDriver->CheckError(m_pFile);
 }
 
 }  // namespace morka

@@ -55,7 +55,7 @@ void s_Put(int channel, char const* types, va_list ap) {
         CVaCopy args(ap);
         CPrintOut out(pFile);
         CPutWalk walk(out);
-        b_WalkTypes(types, args.Get(), t_Pass::Output, "dilsz", false, walk, pFile);
+        b_WalkTypes(types, args.Get(), CPass::Output, "dilsz", false, walk, pFile);
         out.Flush();
     });
 }

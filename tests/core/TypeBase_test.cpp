@@ -28,7 +28,7 @@ public:
     void ListDone() override { sLog += "| "; }
 };
 
-void s_Walk(CRecorder& rec, char const* pszTypes, t_Pass ePass, char const* pszAccepted, bool bMatEnd, ...) {
+void s_Walk(CRecorder& rec, char const* pszTypes, CPass ePass, char const* pszAccepted, bool bMatEnd, ...) {
     va_list ap;
     va_start(ap, bMatEnd);
     b_WalkTypes(pszTypes, &ap, ePass, pszAccepted, bMatEnd, rec, nullptr);
@@ -42,7 +42,7 @@ constexpr char const* PRINT_LETTERS = "cdilprstz\t";
 TEST(TypeWalk, OutputOperandsArriveAsValues) {
     CRecorder rec;
     CBString s("abc");
-    s_Walk(rec, "dsp\tizl", t_Pass::Output, PRINT_LETTERS, false, static_cast<dfp_t>(2.5), &s, 1, 9,
+    s_Walk(rec, "dsp\tizl", CPass::Output, PRINT_LETTERS, false, static_cast<dfp_t>(2.5), &s, 1, 9,
            0x12345 /* low 16 bits sign-extended */, "lit", -7);
     EXPECT_EQ(rec.sLog, "d2.50 sabc p1 T9 i9029 zlit l-7 ");
 }
@@ -53,7 +53,7 @@ TEST(TypeWalk, InputOperandsArriveAsAddresses) {
     CInt16 i(-3);
     CInt32 l(70000);
     CBString s("q");
-    s_Walk(rec, "dils", t_Pass::Input, "cdilrst", false, &x, &i, &l, &s);
+    s_Walk(rec, "dils", CPass::Input, "cdilrst", false, &x, &i, &l, &s);
     EXPECT_EQ(rec.sLog, "d1.25 i-3 l70000 sq ");
 }
 
@@ -62,21 +62,21 @@ TEST(TypeWalk, RejectedLettersRaise1030) {
         SCOPED_TRACE(psz);
         CRecorder rec;
         try {
-            s_Walk(rec, psz, t_Pass::Output, PRINT_LETTERS, false, static_cast<dfp_t>(1));
+            s_Walk(rec, psz, CPass::Output, PRINT_LETTERS, false, static_cast<dfp_t>(1));
             FAIL() << "accepted";
         } catch (int n) {
             EXPECT_EQ(n, 1030);
         }
     }
     CRecorder rec;
-    s_Walk(rec, "", t_Pass::Output, PRINT_LETTERS, false);
+    s_Walk(rec, "", CPass::Output, PRINT_LETTERS, false);
     EXPECT_EQ(rec.sLog, "");
 }
 
 TEST(TypeWalk, MatOperandsTakeBoundsAndEnd) {
     CRecorder rec;
     int dummy = 0;
-    s_Walk(rec, "DS", t_Pass::Output, "CDILST", true, &dummy, 3, 0, 1, &dummy, 0, 0, 2);
+    s_Walk(rec, "DS", CPass::Output, "CDILST", true, &dummy, 3, 0, 1, &dummy, 0, 0, 2);
     EXPECT_EQ(rec.sLog, "D3x0/1 S0x0/2 ");
 }
 
@@ -97,7 +97,7 @@ TEST(TypeWalk, RecordsWalkOnlyPublicMembersRecursively) {
         {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     };
     CRecorder rec;
-    s_Walk(rec, "t", t_Pass::Output, PRINT_LETTERS, false, aOuter);
+    s_Walk(rec, "t", CPass::Output, PRINT_LETTERS, false, aOuter);
     EXPECT_EQ(rec.sLog, "d9.50 sAnn l4 ");
 
     CTypeMap aPrivateOnly[] = {
@@ -105,7 +105,7 @@ TEST(TypeWalk, RecordsWalkOnlyPublicMembersRecursively) {
         {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     };
     CRecorder recEmpty;
-    s_Walk(recEmpty, "c", t_Pass::Output, PRINT_LETTERS, false, aPrivateOnly);
+    s_Walk(recEmpty, "c", CPass::Output, PRINT_LETTERS, false, aPrivateOnly);
     EXPECT_EQ(recEmpty.sLog, "");
 }
 
@@ -116,12 +116,12 @@ TEST(TypeWalk, IoListSkipsForeignLettersAndReplacesOnReuse) {
     IoList list;
     Iolist(&list, "iqs", &i, &x, &s);
     CRecorder rec;
-    s_Walk(rec, "r", t_Pass::Input, "cdilrst", false, &list);
+    s_Walk(rec, "r", CPass::Input, "cdilrst", false, &list);
     EXPECT_EQ(rec.sLog, "i5 sx | ");
 
     Iolist(&list, "d", &x);   // the first arrays are released (checked by the sanitizer build)
     CRecorder rec2;
-    s_Walk(rec2, "r", t_Pass::Input, "cdilrst", false, &list);
+    s_Walk(rec2, "r", CPass::Input, "cdilrst", false, &list);
     EXPECT_EQ(rec2.sLog, "d0.50 | ");
 }
 

@@ -13,7 +13,7 @@ namespace {
 TEST(TermKeys, TableHasOneRowPerCodeAndToken) {
     std::set<int> aCodes, aTokens;
     int nRows = 0;
-    for (t_KeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p, ++nRows) {
+    for (CKeyCode const* p = t_aKeyCodes; p->iCode >= 0; ++p, ++nRows) {
         SCOPED_TRACE(p->pszCap);
         EXPECT_TRUE(aCodes.insert(p->iCode).second);
         if (p->iToken) {

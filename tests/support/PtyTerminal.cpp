@@ -24,10 +24,10 @@ namespace morka::test {
 
 namespace {
 
-using t_Clock = std::chrono::steady_clock;
+using CClock = std::chrono::steady_clock;
 
-int s_MsLeft(t_Clock::time_point tEnd) {
-    auto n = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - t_Clock::now()).count();
+int s_MsLeft(CClock::time_point tEnd) {
+    auto n = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - CClock::now()).count();
     return n > 0 ? static_cast<int>(n) : 0;
 }
 
@@ -151,7 +151,7 @@ void CPtyTerminal::Feed(char const* p, std::size_t n) {
 bool CPtyTerminal::Pump(int iMs) {
     if (m_iMaster < 0) return false;
     bool bRead = false;
-    t_Clock::time_point tEnd = t_Clock::now() + std::chrono::milliseconds(iMs);
+    CClock::time_point tEnd = CClock::now() + std::chrono::milliseconds(iMs);
     for (;;) {
         // Once output has come, a short quiet spell ends the pump.
         int iWait = bRead ? std::min(20, s_MsLeft(tEnd)) : s_MsLeft(tEnd);
@@ -167,7 +167,7 @@ bool CPtyTerminal::Pump(int iMs) {
 }
 
 bool CPtyTerminal::WaitFor(std::string const& sText, int iMs, int iRow) {
-    t_Clock::time_point tEnd = t_Clock::now() + std::chrono::milliseconds(iMs);
+    CClock::time_point tEnd = CClock::now() + std::chrono::milliseconds(iMs);
     for (;;) {
         std::string sHave = iRow >= 0 ? Row(iRow) : Screen();
         if (sHave.find(sText) != std::string::npos) return true;
@@ -211,7 +211,7 @@ void CPtyTerminal::Cursor(int& iRow, int& iCol) const {
 
 int CPtyTerminal::Wait(int iMs) {
     if (m_pid <= 0) return m_iStatus;
-    t_Clock::time_point tEnd = t_Clock::now() + std::chrono::milliseconds(iMs);
+    CClock::time_point tEnd = CClock::now() + std::chrono::milliseconds(iMs);
     for (;;) {
         int iStatus = 0;
         pid_t r = waitpid(m_pid, &iStatus, WNOHANG);
