@@ -146,7 +146,6 @@ unsigned long long s_CountTagged(FILE* fp) {
             continue;
         }
         if (iPos >= nHave) return n;
-        int iTag = iPos;
         CFieldAt f;
         switch (b_NextField(aWindow, nHave, iPos, f)) {
         case CFieldStep::Field:
@@ -156,7 +155,7 @@ unsigned long long s_CountTagged(FILE* fp) {
         // A negative length: only the length is skipped.
         case CFieldStep::BadLength: iPos += b_TagLayout(f.cTag).nFixed; break;
         case CFieldStep::Overrun: {
-            long long nSkip = iTag + 1 + b_TagLayout(f.cTag).nFixed + f.nLen - nHave;
+            long long nSkip = f.iPayload + f.nLen - nHave;
             if (std::fseek(fp, static_cast<long>(nSkip), SEEK_CUR) != 0) return n;
             nHave = iPos = 0;
             bEof = false;

@@ -30,6 +30,9 @@ protected:
 // back to its row, every message has the text its form needs.
 TEST_F(ErrorTrap, MappingsAndMessagesFollowTheErrorTable) {
     std::map<int, int> mapRawToBasic;
+    // With both file names known every message starts with its number.
+    t_sMorkaFname = "DATA.CUST";
+    t_sLinuxFname = "/srv/data/cust";
     for (CErrorRow const& e : b_aErrorTable) {
         SCOPED_TRACE(e.iBasic);
         for (int iRaw : e.aiRaws) {
