@@ -1,6 +1,6 @@
 // FileOps: the name statements. A name operation goes to the driver that
-// recognises the file's format (CDriver::Probe), else to the plain-file
-// defaults that every driver inherits.
+// recognises the file's format (CDriver::Probe), else to the sequential
+// stream driver, whose name operations work on plain files.
 #include <morka/FileOps.h>
 
 #include <morka/Driver.h>
