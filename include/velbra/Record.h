@@ -2,7 +2,7 @@
 // READ KEY and their MAT forms). A record is a sequence of fields, each a tag
 // byte and its value, ended by a 0 byte (stream) or by the record length and
 // the zero fill (record buffer). Multi-byte integers are little-endian.
-//   tag 1 CInt16 (2 bytes)   2 legacy BCD number (8, morka/Bcd.h)
+//   tag 1 CInt16 (2 bytes)   2 legacy BCD number (8, velbra/Bcd.h)
 //   tag 3 decimal64 BID (8)  6 IEEE double (8)       9 CInt32 (4)
 //   tag 4 string, 1-byte length   12 string, 2-byte length   5 string, 4-byte signed length
 // Numbers are written as tag 2. A value the BCD form cannot hold exactly
