@@ -3,7 +3,10 @@
 # gets the single compile definition VELBRA_BCD=1. LIBS are public (programs
 # link them too), LIBS_PRIVATE only the library's own. Both are installed,
 # as Velbra::ieee and Velbra::bcd for the run-time, as Velbra::<base>_<flavour>
-# for a routine library (Velbra::gcalls_ieee).
+# for a routine library (Velbra::gcalls_ieee). A routine library built here
+# links the run-time of its flavour (LIBS_IEEE velbra_ieee, LIBS_BCD
+# velbra_bcd); its sources include velbra.h and so carry the flavour mark of
+# include/velbra/Flavour.h, which makes linking it with the other flavour fail.
 function(velbra_add_flavours base)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS_IEEE;LIBS_BCD;LIBS;LIBS_PRIVATE" ${ARGN})
   foreach(flavour ieee bcd)
