@@ -1,7 +1,10 @@
 // velbra.h: the one header a compiled BASIC program includes. It declares
 // everything the run-time exports, in namespace morka. Build a program with
 //   g++ prog.cpp $(pkg-config --cflags --libs velbra-ieee)
-// (or velbra-bcd for the decimal flavour, which defines VELBRA_BCD=1).
+// (or velbra-bcd for the decimal flavour, which defines VELBRA_BCD=1), or in
+// CMake with find_package(Velbra) and the target Velbra::ieee or Velbra::bcd.
+// A program compiled for one flavour does not link with the other run-time
+// (the flavour mark b_RunTimeRealIs, include/velbra/Flavour.h).
 #pragma once
 
 #include <morka/morka.h>
@@ -37,3 +40,4 @@
 #include <velbra/FileRawApi.h>
 #include <velbra/FileCalls.h>
 #include <velbra/FuncFileName.h>
+#include <velbra/Bcd.h>

@@ -1,27 +1,92 @@
 #!/usr/bin/env bash
-# Installs the run-time from build dir $1 into a temporary prefix and builds
-# and runs the hello example with nothing but velbra.h and pkg-config, in both
-# flavours. The example traps an error and ends with exit code 3.
+# Installs the project from build dir $1 into a temporary prefix, as a user
+# does (cmake --install --prefix), and checks the installed tree from outside
+# the source tree, with no LD_LIBRARY_PATH:
+#   - programs build with pkg-config and with find_package(Velbra) in both
+#     flavours, and start;
+#   - a program that calls run-time statements only, linked --as-needed (so
+#     libmorka is left out of it), starts: the installed run-time finds its
+#     sibling libraries itself;
+#   - a program compiled for one flavour does not link with the other.
+# Each library has its own check_* function; a library added later (gcalls,
+# qxmysql) adds its function and one line to the list at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(find "$prefix" -name 'velbra-ieee.pc' -printf '%h\n' | head -1)
-export PKG_CONFIG_PATH=$libdir
-for flavour in ieee bcd; do
-    # The .pc files carry the prefix given at configure time; point them here.
-    g++ "$root/examples/hello.cpp" -o "$prefix/hello_$flavour" \
-        $(pkg-config --define-variable=prefix="$prefix" --cflags --libs velbra-$flavour)
+pcdir=$(find "$prefix" -name 'velbra-ieee.pc' -printf '%h\n' | head -1)
+export PKG_CONFIG_PATH=$pcdir
+unset LD_LIBRARY_PATH
+export b_tasktable="$work/.tasks"
+
+fail() {
+    echo "install check: $*" >&2
+    exit 1
+}
+
+# expect_run LABEL EXE CODE PATTERN: runs EXE in the work directory and
+# requires exit code CODE and a line of output matching PATTERN.
+expect_run() {
+    local label=$1 exe=$2 want=$3 pattern=$4 out code
     set +e
-    out=$(cd "$prefix" && b_tasktable="$prefix/.tasks" "$prefix/hello_$flavour")
+    out=$(cd "$work" && "$exe" 2>&1)
     code=$?
     set -e
-    if [ "$code" != 3 ] || ! grep -q "Trapped error 30" <<<"$out"; then
-        echo "installed $flavour program misbehaved (exit $code):"
-        echo "$out"
-        exit 1
+    if [ "$code" != "$want" ] || ! grep -qE "$pattern" <<<"$out"; then
+        fail "$label: exit $code (want $want), output:"$'\n'"$out"
     fi
-    echo "pkg-config velbra-$flavour: built and ran (exit $code)"
-done
+    echo "$label: built and ran (exit $code)"
+}
+
+# expect_not_needed LABEL EXE LIB: the program must not name LIB itself, so
+# that it depends on the run-time's own run path to find LIB.
+expect_not_needed() {
+    if readelf -d "$2" | grep -q "NEEDED.*$3"; then
+        fail "$1: the program needs $3 itself; it must call run-time statements only"
+    fi
+}
+
+# expect_link_failure LABEL SYMBOL COMMAND...: the link must fail and name SYMBOL.
+expect_link_failure() {
+    local label=$1 symbol=$2
+    shift 2
+    if "$@" >"$work/link.log" 2>&1; then
+        fail "$label: linked although the flavours differ"
+    fi
+    grep -q "$symbol" "$work/link.log" || fail "$label: failed for another reason:"$'\n'"$(cat "$work/link.log")"
+    echo "$label: refused ($symbol)"
+}
+
+check_velbra() {
+    local probe=$root/tests/install/install_probe.cpp
+    local -A number=([ieee]='probe +0 *$' [bcd]='probe +-1E-16 *$')
+    for flavour in ieee bcd; do
+        g++ "$root/examples/hello.cpp" -o "$work/hello_$flavour" \
+            $(pkg-config --cflags --libs velbra-$flavour)
+        expect_run "pkg-config velbra-$flavour, hello" "$work/hello_$flavour" 3 "Trapped error 30"
+
+        g++ "$probe" -o "$work/probe_$flavour" -Wl,--as-needed \
+            $(pkg-config --cflags --libs velbra-$flavour)
+        expect_not_needed "pkg-config velbra-$flavour, probe" "$work/probe_$flavour" libmorka
+        expect_run "pkg-config velbra-$flavour, probe" "$work/probe_$flavour" 7 "${number[$flavour]}"
+    done
+
+    cmake -S "$root/tests/install" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed >/dev/null
+    cmake --build "$work/cmake" >/dev/null
+    for flavour in ieee bcd; do
+        expect_not_needed "find_package Velbra::$flavour, probe" "$work/cmake/install_probe_$flavour" libmorka
+        expect_run "find_package Velbra::$flavour, probe" "$work/cmake/install_probe_$flavour" 7 "${number[$flavour]}"
+    done
+
+    expect_link_failure "compiled bcd, linked ieee" b_RunTimeRealIs \
+        g++ "$probe" -o "$work/mixed" $(pkg-config --cflags velbra-bcd) $(pkg-config --libs velbra-ieee)
+    expect_link_failure "compiled ieee, linked bcd" b_RunTimeRealIs \
+        g++ "$probe" -o "$work/mixed" $(pkg-config --cflags velbra-ieee) $(pkg-config --libs velbra-bcd)
+}
+
+check_velbra
+echo "install check passed"

@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # The whole test suite: both flavours in a normal build, the same suite in a
-# sanitizer build (ASan + UBSan), and a check that an installed run-time
-# builds a program with pkg-config alone.
+# sanitizer build (ASan + UBSan), a Release build of everything (-O3 brings
+# warnings of its own), and a check that an installed run-time builds and
+# runs programs with pkg-config and with its CMake package. Warnings are
+# errors in every build here (VELBRA_WERROR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 export LANG=C.UTF-8
 
 echo "== build and test (RelWithDebInfo, both flavours)"
-"$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBRA_WERROR=ON
 ctest --test-dir "$root/build" -j"$jobs" --output-on-failure
 
 echo "== build and test with AddressSanitizer + UndefinedBehaviorSanitizer"
-"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELBRA_SANITIZE=ON -DVELBRA_BENCH=OFF
+"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELBRA_SANITIZE=ON -DVELBRA_BENCH=OFF -DVELBRA_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:handle_segv=0:allow_user_segv_handler=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" -j"$jobs" --output-on-failure
 
+echo "== Release build (both flavours, tests and benchmarks)"
+"$root/tools/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVELBRA_WERROR=ON
+
 echo "== fuzz targets, briefly (libFuzzer, clang)"
 "$root/tools/run_fuzz.sh" 10
 
-echo "== install and build a program with pkg-config"
+echo "== install, then build and run programs with pkg-config and find_package"
 "$root/tools/install_check.sh" "$root/build"
 echo "== all tests passed"

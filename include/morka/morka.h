@@ -4,7 +4,6 @@
 #include <morka/CBString.h>
 #include <morka/CharClass.h>
 #include <morka/Charset.h>
-#include <morka/Bcd.h>
 #include <morka/FileInfo.h>
 #include <morka/CharsetConv.h>
 #include <morka/Console.h>

@@ -3,6 +3,15 @@
 // flavour (libvelbra_bcd, compile definition VELBRA_BCD=1) keeps them in an
 // IEEE 754-2008 decimal64 (BID encoding, GCC's decimal type, maths by libdfp).
 // Every other file uses dfp_t and never tests VELBRA_BCD itself.
+//
+// Mixing the flavours is a link error. Each library exports the one function
+// b_RunTimeRealIs(dfp_t) of its own flavour: b_RunTimeRealIs(double) in
+// libvelbra_ieee, b_RunTimeRealIs(decimal64) in libvelbra_bcd (the parameter
+// type is part of the symbol). Every translation unit that includes this
+// header keeps a reference to the one of its flavour, so a program, or a
+// routine library such as libgcalls built per flavour, compiled for one
+// flavour and linked with the other run-time fails with "undefined reference
+// to morka::b_RunTimeRealIs(...)" instead of misreading every real.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +47,14 @@ inline constexpr bool b_bDecimalFlavour = true;
 using dfp_t = double;
 inline constexpr bool b_bDecimalFlavour = false;
 #endif
+
+// The flavour mark (see above): defined in the run-time of each flavour,
+// never called. The pointer below is the reference each translation unit
+// keeps; [[gnu::used]] keeps it even where nothing reads it.
+void b_RunTimeRealIs(dfp_t);
+namespace {
+[[gnu::used]] void (*const s_pfnRunTimeFlavour)(dfp_t) = &b_RunTimeRealIs;
+}  // namespace
 
 }  // namespace morka
 

@@ -74,11 +74,7 @@ public:
     CDfp(long long n) : xValue(n) {}
     CDfp(unsigned n) : xValue(n) {}
     CDfp(double x) : xValue(static_cast<dfp_t>(x)) {}
-#if defined(VELBRA_BCD) && VELBRA_BCD
-    CDfp(decimal64 x) : xValue(x) {}
-#else
-    CDfp(decimal64 x) : xValue(static_cast<double>(x)) {}
-#endif
+    CDfp(decimal64 x) : xValue(static_cast<dfp_t>(x)) {}
     CDfp(CInt16 n) : xValue(n.iValue) {}
     CDfp(CInt32 n) : xValue(n.iValue) {}
 

@@ -3,7 +3,7 @@
 // byte and its value, ended by a 0 byte (stream) or by the record length and
 // the zero fill (record buffer). Multi-byte integers are little-endian. The
 // tags and their sizes are listed once, in b_aTagLayouts below:
-//   tag 1 CInt16   2 legacy BCD number (morka/Bcd.h)   3 decimal64 BID
+//   tag 1 CInt16   2 legacy BCD number (velbra/Bcd.h)   3 decimal64 BID
 //   6 IEEE double   9 CInt32   4, 12, 5 strings with a 1-, 2- or 4-byte length
 // Numbers are written as tag 2. A value the BCD form cannot hold exactly
 // enough is written so that it is not changed: beyond the BCD range (or not

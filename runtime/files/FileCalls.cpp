@@ -12,6 +12,7 @@
 #include <velbra/FileKey.h>
 #include <velbra/FuncDate.h>
 #include <velbra/LockWait.h>
+#include <velbra/Bcd.h>
 #include <velbra/Record.h>
 #include <velbra/StatementFrame.h>
 #include <velbra/Startup.h>

@@ -6,6 +6,7 @@
 // "%d", text to numbers by its leading number.
 // A fixed-size field cut by the record length (a stream record cut inside a
 // field) raises 1088 like an invalid tag.
+#include <velbra/Bcd.h>
 #include <velbra/Record.h>
 #include <velbra/NumClasses.h>
 #include <morka/morka.h>

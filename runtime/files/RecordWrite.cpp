@@ -8,6 +8,7 @@
 // Stream records are built in one buffer and handed to the channel's output
 // driver in one piece: a WRITE record with its 0 byte through PutRecord (the
 // record's end is a flush point of the channel), fields alone through Write.
+#include <velbra/Bcd.h>
 #include <velbra/Record.h>
 #include <morka/morka.h>
 

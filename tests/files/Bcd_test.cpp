@@ -1,6 +1,6 @@
 // The legacy BCD number: byte layout, 14-digit rounding, exponent range, and
 // exact round trips through double and decimal64 over a large random sample.
-#include <morka/Bcd.h>
+#include <velbra/Bcd.h>
 
 #include <cmath>
 #include <cstdio>

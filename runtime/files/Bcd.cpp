@@ -1,4 +1,4 @@
-// Bcd: conversions of the legacy BCD number (layout in include/morka/Bcd.h).
+// Bcd: conversions of the legacy BCD number (layout in include/velbra/Bcd.h).
 // Doubles are rounded to 14 digits, half to even on the exact binary value,
 // by scaling the binary significand with a power of ten in 128-bit integers
 // (std::to_chars, exact as well, takes the values beyond that). Reading
@@ -6,7 +6,7 @@
 // when the power is at most 22 (one correctly rounded operation), else parses
 // the digits with std::from_chars; both give the double nearest the value.
 // decimal64 values are built and taken apart in their BID bit layout.
-#include <morka/Bcd.h>
+#include <velbra/Bcd.h>
 
 #include <array>
 #include <bit>

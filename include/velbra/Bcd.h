@@ -6,6 +6,8 @@
 // A non-zero value is normalised (d1 is 1..9); zero is eight zero bytes. The
 // range is 1E-65 up to 9.9999999999999E62 in magnitude, with 14 significant
 // digits: every decimal value of up to 14 digits in that range is stored exactly.
+// The codec belongs to the run-time's record module (it works in decimal64,
+// which the system layer never sees), so libmorka links no libdfp.
 #pragma once
 
 #include <velbra/Flavour.h>
