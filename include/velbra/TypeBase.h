@@ -232,15 +232,19 @@ void b_WalkTypesStatic(char const* pszTypes, va_list* pAp, t_Pass ePass, char co
 
 // The statement frame: poll events, run the work (which checks its channel and
 // does the statement), hand a raised error to b_ErrorHandler and repeat the
-// statement while the handler answers true.
+// statement while the handler answers true. A trap fired inside unwinds to
+// here and the handler makes its jump (b_TrapCaught).
 template <class TWork>
 void b_StatementFrame(int iChannel, TWork&& work) {
     for (;;) {
         int iError;
         try {
+            CTrapScope scope;
             b_CheckAll();
             work();
             return;
+        } catch (CTrapJump const& trap) {
+            iError = b_TrapCaught(trap);
         } catch (...) {
             iError = b_CurrentErrorNumber();
         }
