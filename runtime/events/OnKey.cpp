@@ -12,6 +12,7 @@
 #include <morka/morka.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace morka {
 
@@ -49,6 +50,7 @@ int s_Slot(int32_t key) {
 // Drops what is typed ahead: the console queue and the keyboard's keys.
 void s_DiscardTypeAhead() {
     FileMngr.Console.ConClear();
+    if (!isatty(STDIN_FILENO)) return;
     while (TermKeyReady()) TermServGetch(-1);
 }
 
