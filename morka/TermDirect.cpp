@@ -190,7 +190,8 @@ bool CDirectDriver::Start(int iInFd, int iOutFd) {
 }
 
 void CDirectDriver::LeaveStrings() {
-    if (m_uMouseMask) m_sOut += "\033[?1006l\033[?1003l\033[?1000l";
+    // Also on the road of a signal (ResetBytes is taken before any mask).
+    if (HasMouse()) m_sOut += "\033[?1006l\033[?1003l\033[?1000l";
     Out(s_Cap("sgr0"));
     Out(s_Cap("cnorm"));
     Out(s_Cap("rmkx"));
