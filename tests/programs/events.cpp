@@ -24,9 +24,11 @@ static void OnSignal(int) {}
 // One cheap statement through the statement frame.
 static void Statement() { Restore(0); }
 
-// Runs statements until a trap jumps away (or a good while has passed).
+// Runs statements until a trap jumps away (or 20 seconds have passed).
 static void Spin() {
-    for (long i = 0; i < 400000000L; ++i) Statement();
+    time_t tEnd = time(nullptr) + 20;
+    while (time(nullptr) < tEnd)
+        for (int i = 0; i < 100000; ++i) Statement();
     Printf("no trap\n");
 }
 

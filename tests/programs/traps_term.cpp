@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     }
     Printf("ready\r");
     if (sWhere == "loop") {
-        for (long i = 0; i < 2000000000L; ++i) Restore(0);
+        time_t tEnd = time(nullptr) + 60;
+        while (time(nullptr) < tEnd)
+            for (int i = 0; i < 100000; ++i) Restore(0);
     } else if (sWhere == "input") {
         CBString s;
         Input("s", &s);

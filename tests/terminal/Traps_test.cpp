@@ -16,9 +16,11 @@ namespace {
 
 class Traps : public ::testing::Test {
 protected:
+    // Starts the program and waits until its traps are armed.
     bool Start(CPtyTerminal& t, std::string const& sWhere, std::string const& sTraps, char const* pszMode) {
         return t.Start({VELBRA_PROGRAMS "/traps_term", sWhere, sTraps},
-                       {"b_tasktable=" + m_taskTable.Path(), pszMode});
+                       {"b_tasktable=" + m_taskTable.Path(), pszMode}) &&
+               t.WaitFor("ready");
     }
     // The trap's report, then a clean next line, then the end.
     void Finish(CPtyTerminal& t, std::string const& sReport) {
@@ -55,7 +57,6 @@ TEST_F(Traps, OnKeyFiresWhileStatementsRunAndWhileEntriesWait) {
             SCOPED_TRACE(std::string(pszMode) + " " + c.pszId);
             CPtyTerminal t;
             ASSERT_TRUE(Start(t, c.pszWhere, "key", pszMode));
-            ASSERT_TRUE(t.WaitFor("ready"));
             // Typed before the trap: gone afterwards.
             t.Type("abc");
             t.Pump(100);
@@ -71,7 +72,6 @@ TEST_F(Traps, OnKeyOffLeavesTheKeyForTheEntry) {
         SCOPED_TRACE(pszMode);
         CPtyTerminal t;
         ASSERT_TRUE(Start(t, "input", "keyoff", pszMode));
-        ASSERT_TRUE(t.WaitFor("ready"));
         t.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
         EXPECT_TRUE(t.WaitFor("input [] INP 269")) << t.Screen();
         t.Char('x');
@@ -84,7 +84,6 @@ TEST_F(Traps, TimerEventFiresWhileInputWaits) {
         SCOPED_TRACE(pszMode);
         CPtyTerminal t;
         ASSERT_TRUE(Start(t, "input", "event", pszMode));
-        ASSERT_TRUE(t.WaitFor("ready"));
         t.Type("ab");
         Finish(t, "event trap kind 5 token 0 shape 1");
     }
@@ -106,7 +105,6 @@ TEST_F(Traps, MouseClicksReachTheirTraps) {
             SCOPED_TRACE(std::string(pszMode) + " " + c.pszReport);
             CPtyTerminal t;
             ASSERT_TRUE(Start(t, "loop", "mouse", pszMode));
-            ASSERT_TRUE(t.WaitFor("ready"));
             EXPECT_TRUE(t.WaitFor("mouse 0"));
             t.Send(c.pszId);
             ASSERT_TRUE(t.WaitFor(c.pszReport, 10000)) << t.Screen();
