@@ -67,6 +67,9 @@ public:
     void CursorShape(int iShape) override;
     void Update(CTermWin const& w) override;
     int ReadKey(int iMs) override;
+    bool HasMouse() override;
+    void MouseMask(unsigned long uMask) override;
+    bool GetMouse(CMouseEvent& ev) override;
 
 private:
     short Pair(CTermWin const& w, bool bReverse);
@@ -347,6 +350,22 @@ int CCursesDriver::ReadKey(int iMs) {
     if (wch < 0x80) return static_cast<int>(wch);
     int c = t_TermFromUnicode(static_cast<uint32_t>(wch));
     return c >= 0 ? c : RAWKEY_SKIP;
+}
+
+bool CCursesDriver::HasMouse() {
+    char* psz = tigetstr(const_cast<char*>("kmous"));
+    return psz && psz != reinterpret_cast<char*>(-1) && *psz;
+}
+
+void CCursesDriver::MouseMask(unsigned long uMask) { mousemask(static_cast<mmask_t>(uMask), nullptr); }
+
+bool CCursesDriver::GetMouse(CMouseEvent& ev) {
+    MEVENT m{};
+    if (getmouse(&m) != OK) return false;
+    ev.uBits = m.bstate;
+    ev.iRow = m.y;
+    ev.iCol = m.x;
+    return true;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <morka/TermKeys.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -82,8 +83,14 @@ public:
     void CursorShape(int iShape) override;
     void Update(CTermWin const& w) override;
     int ReadKey(int iMs) override;
+    bool HasMouse() override { return s_Cap("kmous") != nullptr; }
+    void MouseMask(unsigned long uMask) override;
+    bool GetMouse(CMouseEvent& ev) override;
 
 private:
+    // Decodes an SGR mouse report at the start of the input: the key code,
+    // RAWKEY_SKIP for a report nobody asked for, or -1 when there is none.
+    int MouseReport();
     void Out(char const* psz);
     void OutParm(char const* pszCap, int iArg1, int iArg2 = 0);
     void MoveTo(int iRow, int iCol);
@@ -114,6 +121,12 @@ private:
     std::string m_sIn;
     std::vector<std::pair<std::string, int>> m_aKeySeqs;   // key string -> xterm code
     std::string m_sAcs;            // the terminal's acsc pairs
+    unsigned long m_uMouseMask = 0;
+    CMouseEvent m_mouse;           // the last event reported
+    bool m_bMouse = false;         // m_mouse not yet fetched
+    int m_iPressed = -1;           // button held down (0..2), -1 none
+    int m_iLastClick = -1;         // button of the last click and when it came
+    std::chrono::steady_clock::time_point m_tLastClick;
     struct sigaction m_saResize{};  // SIGWINCH handler before the start
 };
 
@@ -177,6 +190,8 @@ bool CDirectDriver::Start(int iInFd, int iOutFd) {
 }
 
 void CDirectDriver::LeaveStrings() {
+    // Also on the road of a signal (ResetBytes is taken before any mask).
+    if (HasMouse()) m_sOut += "\033[?1006l\033[?1003l\033[?1000l";
     Out(s_Cap("sgr0"));
     Out(s_Cap("cnorm"));
     Out(s_Cap("rmkx"));
@@ -376,6 +391,8 @@ int CDirectDriver::ReadKey(int iMs) {
         int iFill = Fill(iMs);
         if (iFill != 0) return iFill;
     }
+    int iMouse = MouseReport();
+    if (iMouse != -1) return iMouse;
     for (;;) {
         std::size_t nBest = 0;
         int iBest = -1;
@@ -414,6 +431,83 @@ int CDirectDriver::ReadKey(int iMs) {
     m_sIn.erase(0, static_cast<std::size_t>(p - m_sIn.data()));
     int iByte = wc == 0xFFFD ? -1 : t_TermFromUnicode(static_cast<uint32_t>(wc));
     return iByte >= 0 ? iByte : RAWKEY_SKIP;
+}
+
+void CDirectDriver::MouseMask(unsigned long uMask) {
+    m_uMouseMask = uMask;
+    m_iPressed = -1;
+    if (uMask == 0) m_sOut += "\033[?1006l\033[?1003l\033[?1000l";
+    else if (uMask & REPORT_MOUSE_POSITION) m_sOut += "\033[?1003h\033[?1006h";
+    else m_sOut += "\033[?1000h\033[?1006h";
+    Flush();
+}
+
+bool CDirectDriver::GetMouse(CMouseEvent& ev) {
+    if (!m_bMouse) return false;
+    ev = m_mouse;
+    m_bMouse = false;
+    return true;
+}
+
+int CDirectDriver::MouseReport() {
+    static constexpr char s_szIntro[] = "\033[<";
+    constexpr std::size_t nIntro = sizeof s_szIntro - 1;
+    // A report is short: ESC [ < b ; x ; y M (or m on release).
+    constexpr std::size_t MAX_REPORT = 32;
+    std::size_t nEnd = std::string::npos;
+    for (;;) {
+        std::size_t n = std::min(m_sIn.size(), nIntro);
+        if (m_sIn.compare(0, n, s_szIntro, n) != 0) return -1;
+        if (n == nIntro && (nEnd = m_sIn.find_first_of("Mm", nIntro)) != std::string::npos) break;
+        if (m_sIn.size() > MAX_REPORT || Fill(ESC_WAIT_MS) != 0) return -1;
+    }
+    int aiField[3] = {0, 0, 0};
+    int iField = 0;
+    for (std::size_t i = nIntro; i < nEnd; ++i) {
+        char c = m_sIn[i];
+        if (c == ';' && iField < 2) {
+            ++iField;
+        } else if (c >= '0' && c <= '9' && aiField[iField] < 100000) {
+            aiField[iField] = aiField[iField] * 10 + (c - '0');
+        } else {
+            return -1;
+        }
+    }
+    bool bRelease = m_sIn[nEnd] == 'm';
+    m_sIn.erase(0, nEnd + 1);
+    if (iField != 2 || aiField[1] < 1 || aiField[2] < 1) return RAWKEY_SKIP;
+    int iButton = aiField[0] & 3;
+    bool bMotion = (aiField[0] & 32) != 0;
+    bool bWheel = (aiField[0] & 64) != 0;
+    CMouseEvent ev;
+    ev.iCol = aiField[1] - 1;
+    ev.iRow = aiField[2] - 1;
+    // curses bits of button n: released, pressed, clicked, double clicked.
+    auto bit = [](int n, int k) { return 1UL << (n * 5 + k); };
+    if (bMotion || bWheel || iButton == 3) {
+        if (!(m_uMouseMask & REPORT_MOUSE_POSITION)) return RAWKEY_SKIP;
+    } else if (!bRelease) {
+        m_iPressed = iButton;
+        // A press that may become a click is kept back until its release.
+        if (m_uMouseMask & bit(iButton, 2)) return RAWKEY_SKIP;
+        ev.uBits = bit(iButton, 1);
+    } else {
+        bool bClick = m_iPressed == iButton && (m_uMouseMask & bit(iButton, 2));
+        m_iPressed = -1;
+        auto tNow = std::chrono::steady_clock::now();
+        if (bClick) {
+            bool bDouble = m_iLastClick == iButton && tNow - m_tLastClick < std::chrono::milliseconds(300);
+            ev.uBits = bDouble && (m_uMouseMask & bit(iButton, 3)) ? bit(iButton, 3) : bit(iButton, 2);
+            m_iLastClick = bDouble ? -1 : iButton;
+            m_tLastClick = tNow;
+        } else {
+            ev.uBits = bit(iButton, 0);
+        }
+    }
+    if (ev.uBits && !(ev.uBits & m_uMouseMask)) return RAWKEY_SKIP;
+    m_mouse = ev;
+    m_bMouse = true;
+    return TERM_KEY_SPECIAL + TERM_KEY_MOUSE;
 }
 
 }  // namespace

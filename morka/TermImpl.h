@@ -47,6 +47,14 @@ int t_TermFromUnicode(uint32_t uChar);
 // ANSI / curses colour number of a colour of the PC palette (0..7).
 int t_TermAnsiColor(int iPc);
 
+// A mouse event as a screen driver delivers it: curses mouse-event bits and
+// the screen cell (from 0).
+struct CMouseEvent {
+    unsigned long uBits = 0;
+    int iRow = 0;
+    int iCol = 0;
+};
+
 class CScreenDriver {
 public:
     virtual ~CScreenDriver() = default;
@@ -81,6 +89,11 @@ public:
     virtual void Update(CTermWin const& w) = 0;
     // One raw key, waiting at most iMs milliseconds (-1: no limit).
     virtual int ReadKey(int iMs) = 0;
+    // The mouse: whether the terminal reports it, which events to report
+    // (curses mask, 0 off), and the event the last mouse key stands for.
+    virtual bool HasMouse() { return false; }
+    virtual void MouseMask(unsigned long) {}
+    virtual bool GetMouse(CMouseEvent&) { return false; }
 };
 
 CScreenDriver* t_NewDirectDriver();

@@ -140,22 +140,39 @@ int TermServGetch(int iWait) {
     }
 }
 
-bool TermKeyReady() {
+bool TermKeyReady() { return TermWaitKey(0); }
+
+bool TermWaitKey(int iMs) {
     if (!s_aKept.empty()) return true;
     if (Term.bStopInput) return false;
     CTermBusy busy;
+    using t_Clock = std::chrono::steady_clock;
+    t_Clock::time_point tEnd = t_Clock::now() + std::chrono::milliseconds(iMs > 0 ? iMs : 0);
+    if (iMs > 0) {
+        if (t_pScreen) {
+            t_bTermHold = false;
+            t_pScreen->Update(Term.aWins[Term.iActive]);
+        } else {
+            std::fflush(stdout);
+        }
+    }
     for (;;) {
-        int iKey = s_RawKey(0);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - t_Clock::now()).count();
+        int iKey = s_RawKey(left > 0 ? static_cast<int>(left) : 0);
         if (iKey >= 0) {
             s_aKept.push_back(iKey);
             return true;
         }
-        if (iKey == RAWKEY_EOF) Term.bStopInput = true;
+        if (iKey == RAWKEY_EOF) {
+            Term.bStopInput = true;
+            return false;
+        }
         if (iKey == RAWKEY_RESIZE) {
             t_TermFitScreen();
             continue;
         }
-        if (iKey != RAWKEY_SKIP) return false;
+        if (iKey == RAWKEY_NONE && left <= 0) return false;
+        if (iKey == RAWKEY_NONE && t_Clock::now() >= tEnd) return false;
     }
 }
 

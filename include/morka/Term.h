@@ -136,6 +136,8 @@ void TermRedirectOut(bool bRedirected);
 // Special keys come as TERM_KEY_SPECIAL plus the curses key number, in the
 // numbering of the xterm description (see TermKeys.h) on every terminal.
 constexpr int TERM_KEY_SPECIAL = 0x1000000;
+// The special key of a mouse event (curses KEY_MOUSE); t_getmouse fetches it.
+constexpr int TERM_KEY_MOUSE = 0x199;
 
 // Reads one key from the keyboard. iWait > 0: at most iWait seconds; 0: as
 // long as it takes; < 0: only a key already typed. Returns a character of
@@ -147,6 +149,10 @@ constexpr int TERM_KEY_SPECIAL = 0x1000000;
 int TermServGetch(int iWait);
 // True when a key can be read at once (it is kept for TermServGetch).
 bool TermKeyReady();
+// Waits at most iMs milliseconds (0: not at all) for a key; true when one
+// can be read at once (it is kept for TermServGetch). Output is shown
+// before a wait. False at once when the keyboard is gone.
+bool TermWaitKey(int iMs);
 // The key code the editors and choice lists work with: characters and codes
 // that are no special key unchanged; special keys without modifier to one
 // byte (Up 11, Down 10, Left 8, Right 12, Home 20, End 25, Page Up 2, Page

@@ -12,6 +12,7 @@
 #include <morka/FileMngr.h>
 #include <morka/FnSym.h>
 #include <morka/Lang.h>
+#include <morka/Mouse.h>
 #include <morka/FileName.h>
 #include <morka/FileOps.h>
 #include <morka/Settings.h>

@@ -14,6 +14,12 @@ public:
     // A trap was taken (error, exit): push a trap frame with the location.
     void OnErrorPush(char const* pszFile, int iSrcLine);
     void OnExitPush(char const* pszFile, int iSrcLine);
+    void OnTimeoutPush(char const* pszFile, int iSrcLine);
+    // n: the event number; slot: the key-trap slot; cKind: the mouse trap's
+    // frame letter ('m', '0'..'5').
+    void OnEventPush(int n, char const* pszFile, int iSrcLine);
+    void OnKeyPush(int slot, char const* pszFile, int iSrcLine);
+    void OnMousePush(char cKind, char const* pszFile, int iSrcLine);
     // The trap being served ended.
     void Pop();
 };

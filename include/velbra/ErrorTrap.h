@@ -71,8 +71,9 @@ CBString ErrorMessage(int n);
 void b_Sigfpe(int sig);
 
 // Turns the exception in flight into an error number: an int as it is,
-// std::bad_alloc as 12, anything else as the internal-failure number. Called
-// only from inside a catch (...) block.
+// std::bad_alloc as 12, anything else as the internal-failure number; a trap
+// on its way to the statement frame (CTrapJump) is thrown on. Called only
+// from inside a catch (...) block.
 int b_CurrentErrorNumber();
 
 }  // namespace morka

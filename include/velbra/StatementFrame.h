@@ -2,7 +2,9 @@
 // loop under it that the array operations and the CALL routines use as well.
 // An error raised inside the work is handed to its handler only after the
 // catch block is left, so that the handler may jump to an ON ERROR target (or
-// raise anew) with no exception in flight.
+// raise anew) with no exception in flight. A trap fired inside a statement
+// unwinds to here the same way (a CTrapJump, b_TrapCaught) and the handler
+// makes its jump.
 #pragma once
 
 #include <velbra/ErrorTrap.h>
@@ -22,6 +24,8 @@ bool b_FrameLoop(TWork&& work, THandler&& handler) {
         try {
             work();
             return true;
+        } catch (CTrapJump const& trap) {
+            iError = b_TrapCaught(trap);
         } catch (...) {
             iError = b_CurrentErrorNumber();
         }
@@ -36,6 +40,7 @@ template <class TWork>
 void b_StatementFrame(int iChannel, TWork&& work) {
     b_FrameLoop(
         [&] {
+            CTrapScope scope;
             b_CheckAll();
             work();
         },

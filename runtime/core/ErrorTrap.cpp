@@ -60,6 +60,8 @@ int b_Berror2QxErrno(int k) {
 }
 
 bool b_ErrorHandler(int error, int channel) {
+    // A trap caught by the statement frame: its jump, not an error.
+    if (error == B_TRAP_PENDING) b_TrapPendingJump();
     iERL = Error.iLine;
     iERP = Error.iSrcLine;
     iERR = static_cast<int16_t>(b_I(error));
@@ -77,7 +79,7 @@ bool b_ErrorHandler(int error, int channel) {
     Error.aiSaved[1] = Error.iSrcLine;
     if (Error.bOnErrorGoto) {
         if (DBG.bActive) DBG.OnErrorPush(Error.pszFile, Error.iSrcLine);
-        longjmp(Error.jmpOnError, 1);
+        b_JumpToProgram(&Error.jmpOnError);
     }
     b_ErrorPrint(iERR ? 3000 + iERR : error);
     b_Terminate(253);
@@ -145,6 +147,9 @@ int b_CurrentErrorNumber() {
         throw;
     } catch (int n) {
         return n;
+    } catch (CTrapJump const&) {
+        // A trap passes every catch on its way to the statement frame.
+        throw;
     } catch (std::bad_alloc const&) {
         return 12;
     } catch (...) {

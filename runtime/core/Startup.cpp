@@ -128,7 +128,7 @@ void b_Terminate(int code) {
         if (b_bOnExitGoto) {
             Error.iTrap = 6;
             if (DBG.bActive) DBG.OnExitPush(Error.pszFile, Error.iSrcLine);
-            longjmp(b_exit_goto, 1);
+            b_JumpToProgram(&b_exit_goto);
         }
         if (b_OnExitCall && b_OnExitCall() == 2) return;
     }

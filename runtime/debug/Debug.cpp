@@ -9,6 +9,10 @@ CDebug DBG;
 void CDebug::Exit() { bActive = false; }
 void CDebug::OnErrorPush(char const*, int) {}
 void CDebug::OnExitPush(char const*, int) {}
+void CDebug::OnTimeoutPush(char const*, int) {}
+void CDebug::OnEventPush(int, char const*, int) {}
+void CDebug::OnKeyPush(int, char const*, int) {}
+void CDebug::OnMousePush(char, char const*, int) {}
 void CDebug::Pop() {}
 
 }  // namespace morka

@@ -259,7 +259,7 @@ CBString SysEnv(int selector, char const* name) {
     case 26:
         std::snprintf(aBuf, sizeof aBuf, "%dx%d", TermLine(), TermPage());
         return CBString(aBuf);
-    case 32:
+    case 32: return CBString(HasMouse() ? "0" : "-1");
     case 33: return CBString("-1");
     case 34: return s_Streams(sName);
     case 35: return s_Number(static_cast<long>(m_iUsers));

@@ -8,9 +8,13 @@
 // standard input is read and brought into the system set (Zezir or MORKA, as
 // the console's text conversion does), or on a wide console one UTF-8
 // character; -1 when input has ended. Before the reader waits,
-// every channel's output is handed to its file. With ON TIMEOUT set (trap
-// bit 0x01) a terminal read waits at most its seconds, then the timeout trap
-// fires (ConsoleWait.cpp). b_ConExit gives standard input and output back to
+// every channel's output is handed to its file. A terminal read waits in
+// steps of a few milliseconds and runs the events between them, so ON EVENT
+// fires while a program waits for a key; with ON TIMEOUT set (trap bit 0x01)
+// it waits at most its seconds, then the timeout trap fires (ConsoleWait.cpp).
+// A key read from the terminal goes to the ON KEY traps (mode bits 0x01 or
+// 0x04) and a mouse event to the mouse traps (mode bit 0x02); a trap fired
+// there unwinds to the statement frame (Events.h). b_ConExit gives standard input and output back to
 // the terminal when the program redirected them, and always standard error.
 #include <velbra/ConsoleWait.h>
 #include <velbra/Hooks.h>
@@ -20,6 +24,7 @@
 #include <morka/morka.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,21 +42,45 @@ void b_ConExit() {
 
 namespace {
 
-int s_TerminalKey() {
+constexpr int KEY_POLL_MS = 5;
+
+int s_TerminalKey(int mode) {
+    using t_Clock = std::chrono::steady_clock;
     int nSeconds = b_TimeoutSeconds();
     for (;;) {
-        int iKey = TermServGetch(nSeconds);
-        if (iKey < 0 && nSeconds > 0 && !Term.bStopInput) return b_TimeoutTrap();
+        // Short steps with the events run between them; ON TIMEOUT when its
+        // seconds pass (the CALL form's result is the key).
+        t_Clock::time_point tEnd = t_Clock::now() + std::chrono::seconds(nSeconds);
+        while (!TermWaitKey(KEY_POLL_MS)) {
+            if (Term.bStopInput) return -1;
+            b_CheckEvents();
+            if (nSeconds > 0 && t_Clock::now() >= tEnd) return b_TimeoutTrap();
+        }
+        int iKey = TermServGetch(-1);
+        if (iKey < 0) {
+            if (Term.bStopInput) return -1;
+            continue;
+        }
         if (iKey == 0) {
             Term.bAttention = true;
             continue;
         }
-        if (!Term.bAttention || iKey < 0) return iKey;
-        Term.bAttention = false;
-        int iUpper = iKey < 256 ? std::toupper(iKey) : iKey;
-        if (iUpper == 'Q' && Morka.bBreak) b_Terminate(254);
-        if (iUpper != 'C') return iKey;
-        if (Error.bOnErrorGoto) throw 3001;
+        if ((iKey & ~TERM_KEY_SPECIAL) == TERM_KEY_MOUSE) {
+            Term.bAttention = false;
+            if (mode & 0x02) b_CheckMouse();
+            return iKey;
+        }
+        if (Term.bAttention) {
+            Term.bAttention = false;
+            int iUpper = iKey < 256 ? std::toupper(iKey) : iKey;
+            if (iUpper == 'Q' && Morka.bBreak) b_Terminate(254);
+            if (iUpper == 'C') {
+                if (Error.bOnErrorGoto) throw 3001;
+                continue;
+            }
+        }
+        if ((mode & 0x05) && b_iOnKeyGoto > 0 && (b_iOnSignalsTraps & 0x100)) b_CheckOnKeys(iKey);
+        return iKey;
     }
 }
 
@@ -83,7 +112,7 @@ int b_ConGetW(int mode) {
     if ((mode & 0x04) && t_StackReady()) return t_StackGet();
     // Waiting for a person: what the program wrote is handed to the files.
     t_FlushAll();
-    if (isatty(STDIN_FILENO)) return s_TerminalKey();
+    if (isatty(STDIN_FILENO)) return s_TerminalKey(mode);
     b_CheckAll();
     return s_RedirectedKey();
 }

@@ -33,6 +33,22 @@ int s_Case(int c) {
 
 int s_ReadKey(bool bTerminal) { return TermConvIn(b_ConGetW(bTerminal ? 7 : 0)); }
 
+// The cursor shape of an entry, given back however the entry ends (a trap
+// fired by a key unwinds through the editor).
+class CCursorShape {
+public:
+    explicit CCursorShape(int iShape) : m_iOld(TermSetCursor(iShape)) {}
+    ~CCursorShape() {
+        TermSetCursor(m_iOld);
+        TermRefresh();
+    }
+    CCursorShape(CCursorShape const&) = delete;
+    CCursorShape& operator=(CCursorShape const&) = delete;
+
+private:
+    int m_iOld;
+};
+
 // Cursor back by n cells (the stream mode knows only backspace).
 void s_Back(int n) {
     for (int i = 0; i < n; ++i) TermPut('\b');
@@ -45,14 +61,12 @@ int b_ConInput(char* pBuffer, std::size_t nSize) {
     INP = 0;
     if (nSize == 0) return 0;
     pBuffer[0] = 0;
-    int iShape = TermSetCursor(2);
+    CCursorShape shape(2);
     std::string sText;
     bool bTerminal = isatty(STDIN_FILENO);
     if (t_StackReady()) {
         int n = t_StackRead(pBuffer, static_cast<int>(nSize));
         if (n > 0 && t_bStackShow) TermWrite(pBuffer, n);
-        TermSetCursor(iShape);
-        TermRefresh();
         return n < 0 ? 0 : n;
     }
     for (;;) {
@@ -93,8 +107,6 @@ int b_ConInput(char* pBuffer, std::size_t nSize) {
         }
         // Other control keys on a non-empty entry are ignored.
     }
-    TermSetCursor(iShape);
-    TermRefresh();
     std::copy(sText.begin(), sText.end(), pBuffer);
     pBuffer[sText.size()] = 0;
     return static_cast<int>(sText.size());
@@ -167,7 +179,7 @@ int editTerminal(CTermWin*, bool edit, CBString& text, int position, int length,
         text = CBString();
         bEmptyEntry = true;
     }
-    int iShape = TermSetCursor(2);
+    CCursorShape shape(2);
     CFieldEdit field(text, length);
     field.Draw(iCur);
     if (t_StackReady()) {
@@ -231,8 +243,6 @@ int editTerminal(CTermWin*, bool edit, CBString& text, int position, int length,
     } else {
         TermWrite(text.data() + field.m_iShown, text.length() - field.m_iShown);
     }
-    TermSetCursor(iShape);
-    TermRefresh();
     return INP;
 }
 

@@ -1,12 +1,12 @@
 // ConsoleWait: WAIT on the console (with and without the marker '^'), the
 // ON TIMEOUT statements and their trap, COLOR and b_ConRedirect. While
-// nothing is typed the waits poll events every 10 ms (the stream
-// terminal: every second) (a bare sched_yield
-// loop would keep a processor busy). The timeout applies to the CALL form
+// nothing is typed the waits run the events every 10 ms (a bare sched_yield
+// loop would keep a processor busy); keys read there meet the ON KEY traps. The timeout applies to the CALL form
 // too (trap bit 0x01 with a handler installed), not only to the GOTO form.
 // A stacked printable key ends WAIT at once and stays for the next input
 // (waiting on would never end without a limit).
 #include <velbra/ConsoleWait.h>
+#include <velbra/Debug.h>
 #include <velbra/ErrorTrap.h>
 #include <velbra/Events.h>
 #include <velbra/Hooks.h>
@@ -60,7 +60,8 @@ int b_TimeoutSeconds() {
 int b_TimeoutTrap() {
     if (pOnTimeoutCall) return pOnTimeoutCall();
     Error.iTrap = 2;
-    longjmp(jmpTimeoutGoto, 1);
+    if (DBG.bActive) DBG.OnTimeoutPush(Error.pszFile, Error.iSrcLine);
+    b_TrapJump(&jmpTimeoutGoto);
 }
 
 namespace {
@@ -74,12 +75,10 @@ double s_Now() {
 }
 
 // True when a key can be read. The stream terminal delivers keys only while
-// it is being read, so there the check reads for up to a second itself.
+// it is being read, so there the check waits one polling step for a key.
 bool s_Ready() {
-    if (Term.iMode == TERM_STREAM && !FileMngr.Console.ConReady() && !Term.bStopInput) {
-        int iKey = TermServGetch(1);
-        if (iKey >= 0) FileMngr.Console.ConUngetW(iKey);
-    }
+    if (Term.iMode == TERM_STREAM && !FileMngr.Console.ConReady() && !Term.bStopInput)
+        TermWaitKey(static_cast<int>(s_kPollUs / 1000));
     return FileMngr.Console.ConReady();
 }
 
@@ -99,7 +98,7 @@ bool s_WaitKey(int seconds) {
             continue;
         }
         if (Term.bStopInput) return true;
-        b_CheckAll();
+        b_CheckEvents();
         if (seconds > 0 && s_Now() >= tEnd) return false;
         usleep(s_kPollUs);
     }
@@ -124,7 +123,7 @@ void b_ConWait(bool withMarker) {
                 continue;
             }
             if (Term.bStopInput) return;
-            b_CheckAll();
+            b_CheckEvents();
             if (nSeconds > 0 && s_Now() >= tEnd) {
                 b_TimeoutTrap();
                 return;

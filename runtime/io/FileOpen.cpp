@@ -69,6 +69,7 @@ void Wait(int channel) {
         int c = pDriver->GetChar(pFile);
         if (channel != 0) {
             while (c < 0) {
+                b_PollSoon();
                 b_CheckAll();
                 usleep(s_kPollMs * 1000);
                 c = pDriver->GetChar(pFile);
