@@ -21,7 +21,7 @@ using namespace morka;
 
 namespace {
 
-using t_Clock = std::chrono::steady_clock;
+using CClock = std::chrono::steady_clock;
 
 int s_iEvent = -1;
 
@@ -83,7 +83,7 @@ jmp_buf* s_pJump = nullptr;
 // Kept outside the benchmark function: the trap's jump lands in it.
 double s_tSum = 0, s_tMax = 0;
 int s_nRounds = 0;
-t_Clock::time_point s_tSet;
+CClock::time_point s_tSet;
 std::atomic<bool> s_bSet;
 
 void BM_EventDelivery(benchmark::State& state) {
@@ -99,7 +99,7 @@ void BM_EventDelivery(benchmark::State& state) {
         if (setjmp(*s_pJump) == 0) {
             std::thread setter([n] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                s_tSet = t_Clock::now();
+                s_tSet = CClock::now();
                 s_bSet = true;
                 Set(n);
             });
@@ -107,7 +107,7 @@ void BM_EventDelivery(benchmark::State& state) {
             for (;;) b_StatementFrame(0, [] {});
         }
         while (!s_bSet) {}
-        double tMs = std::chrono::duration<double, std::milli>(t_Clock::now() - s_tSet).count();
+        double tMs = std::chrono::duration<double, std::milli>(CClock::now() - s_tSet).count();
         b_ErrorResume();
         s_tSum += tMs;
         s_tMax = std::max(s_tMax, tMs);

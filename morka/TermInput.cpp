@@ -146,8 +146,8 @@ bool TermWaitKey(int iMs) {
     if (!s_aKept.empty()) return true;
     if (Term.bStopInput) return false;
     CTermBusy busy;
-    using t_Clock = std::chrono::steady_clock;
-    t_Clock::time_point tEnd = t_Clock::now() + std::chrono::milliseconds(iMs > 0 ? iMs : 0);
+    using CClock = std::chrono::steady_clock;
+    CClock::time_point tEnd = CClock::now() + std::chrono::milliseconds(iMs > 0 ? iMs : 0);
     if (iMs > 0) {
         if (t_pScreen) {
             t_bTermHold = false;
@@ -157,7 +157,7 @@ bool TermWaitKey(int iMs) {
         }
     }
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - t_Clock::now()).count();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - CClock::now()).count();
         int iKey = s_RawKey(left > 0 ? static_cast<int>(left) : 0);
         if (iKey >= 0) {
             s_aKept.push_back(iKey);
@@ -172,7 +172,7 @@ bool TermWaitKey(int iMs) {
             continue;
         }
         if (iKey == RAWKEY_NONE && left <= 0) return false;
-        if (iKey == RAWKEY_NONE && t_Clock::now() >= tEnd) return false;
+        if (iKey == RAWKEY_NONE && CClock::now() >= tEnd) return false;
     }
 }
 

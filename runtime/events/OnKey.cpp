@@ -121,7 +121,7 @@ void b_CheckOnKeys(int key) {
         iSlot = 27;
         iCompare = iToken = 256;
     } else if (key & TERM_KEY_SPECIAL) {
-        t_KeyCode const* pRow = t_KeyByCode(key & ~TERM_KEY_SPECIAL);
+        CKeyCode const* pRow = t_KeyByCode(key & ~TERM_KEY_SPECIAL);
         if (!pRow || pRow->iOnKey == 0) return;
         iSlot = s_Slot(pRow->iToken);
         iToken = pRow->iOnKey;

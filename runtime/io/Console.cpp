@@ -45,16 +45,16 @@ namespace {
 constexpr int KEY_POLL_MS = 5;
 
 int s_TerminalKey(int mode) {
-    using t_Clock = std::chrono::steady_clock;
+    using CClock = std::chrono::steady_clock;
     int nSeconds = b_TimeoutSeconds();
     for (;;) {
         // Short steps with the events run between them; ON TIMEOUT when its
         // seconds pass (the CALL form's result is the key).
-        t_Clock::time_point tEnd = t_Clock::now() + std::chrono::seconds(nSeconds);
+        CClock::time_point tEnd = CClock::now() + std::chrono::seconds(nSeconds);
         while (!TermWaitKey(KEY_POLL_MS)) {
             if (Term.bStopInput) return -1;
             b_CheckEvents();
-            if (nSeconds > 0 && t_Clock::now() >= tEnd) return b_TimeoutTrap();
+            if (nSeconds > 0 && CClock::now() >= tEnd) return b_TimeoutTrap();
         }
         int iKey = TermServGetch(-1);
         if (iKey < 0) {

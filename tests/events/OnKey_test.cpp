@@ -38,7 +38,7 @@ bool s_Fires(int32_t iTrap, int iCode, int32_t iFirst = 0) {
 }
 
 int s_Special(int iToken) {
-    t_KeyCode const* p = t_KeyByToken(iToken);
+    CKeyCode const* p = t_KeyByToken(iToken);
     return p ? TERM_KEY_SPECIAL + p->iCode : -1;
 }
 
