@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Starts or stops a private MariaDB server for the qxmysql tests.
+#   mariadb_server.sh start DIR   a fresh data directory in DIR/data (made by
+#                                 mariadb-install-db), mariadbd on 127.0.0.1
+#                                 with a free port (written to DIR/port) and
+#                                 its own socket; a test user "velbra" with
+#                                 password "velbra-pw" and a database
+#                                 "velbra_test".
+#   mariadb_server.sh stop DIR    stops that server and removes DIR.
+# The server runs as the calling user (root on CI: --user=root).
+set -uo pipefail
+action=${1:?start or stop}
+dir=${2:?directory}
+
+stop_server() {
+    if [ -f "$dir/mysqld.pid" ]; then
+        pid=$(cat "$dir/mysqld.pid")
+        kill "$pid" 2>/dev/null
+        for _ in $(seq 1 60); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.5
+        done
+        kill -9 "$pid" 2>/dev/null
+    fi
+}
+
+port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if [ "$action" = stop ]; then
+    stop_server
+    rm -rf "$dir"
+    exit 0
+fi
+
+stop_server
+rm -rf "$dir"
+mkdir -p "$dir/data" "$dir/tmp"
+user=$(id -un)
+if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
+        --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1; then
+    echo "mariadb-install-db failed:"; cat "$dir/install.log"; exit 1
+fi
+sock=$dir/mysqld.sock
+for attempt in $(seq 1 10); do
+    port=$((20000 + (RANDOM * 32768 + RANDOM) % 20000))
+    port_free "$port" || continue
+    mariadbd --no-defaults --datadir="$dir/data" --user="$user" \
+        --bind-address=127.0.0.1 --port="$port" --socket="$sock" \
+        --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
+        --skip-name-resolve --skip-log-bin --innodb-buffer-pool-size=16M \
+        --innodb-log-file-size=8M --max-connections=60 >/dev/null 2>&1 &
+    server=$!
+    for _ in $(seq 1 120); do
+        if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.5
+    done
+    if kill -0 "$server" 2>/dev/null && mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
+        echo "$server" >"$dir/mysqld.pid"
+        mariadb --no-defaults --socket="$sock" -uroot -e "
+            CREATE USER 'velbra'@'127.0.0.1' IDENTIFIED BY 'velbra-pw';
+            GRANT ALL ON *.* TO 'velbra'@'127.0.0.1';
+            CREATE DATABASE velbra_test;" || { stop_server; exit 1; }
+        echo "$port" >"$dir/port"
+        echo "MariaDB test server on 127.0.0.1:$port (attempt $attempt)"
+        exit 0
+    fi
+    kill -9 "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+done
+echo "mariadbd did not start:"; tail -20 "$dir/error.log" 2>/dev/null
+exit 1
