@@ -29,7 +29,8 @@ TEST(MyCount, ToDfpAndBack) {
         EXPECT_GT(x.ToDouble(), -1.0) << "never negative";
         EXPECT_EQ(_MyDfpToCount(x), c.nBack);
     }
-    EXPECT_EQ(_MyCountToDfp(UINT64_MAX).ToDouble(), 18446744073709551615.0);
+    // Unsigned: the largest count is 2^64 - 1 (rounded), not -1.
+    EXPECT_EQ(_MyCountToDfp(UINT64_MAX).ToDouble(), b_bDecimalFlavour ? 18446744073709550000.0 : 18446744073709551615.0);
 }
 
 TEST(MyCount, FromDfpOutOfRange) {
