@@ -4,6 +4,10 @@
 // the test itself shuts down (one per flavour).
 #include "MyServer.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace morka {
@@ -24,14 +28,15 @@ TEST(MyServerGone, ClearErrorsNoCrash) {
     int hAdmin = MY_INIT(0);
     ASSERT_EQ(MY_REAL_CONNECT(hAdmin, "127.0.0.1", MY_TEST_USER, MY_TEST_PASSWORD, "", nPort, "", flags), hAdmin);
     EXPECT_EQ(MY_QUERY(hAdmin, "SHUTDOWN"), 0);
-    // Wait until the server has gone (its port refuses connections).
+    // Wait until the server process has ended.
+    std::ifstream pid(std::string(std::getenv("QXMYSQL_GONE_DIR")) + "/mysqld.pid");
+    pid_t nPid = 0;
+    pid >> nPid;
+    ASSERT_GT(nPid, 0);
+    for (int i = 0; i < 240 && kill(nPid, 0) == 0; ++i) usleep(250000);
+    ASSERT_NE(kill(nPid, 0), 0) << "the server did not stop";
     int hProbe = MY_INIT(0);
-    for (int i = 0; i < 120; ++i) {
-        if (MY_REAL_CONNECT(hProbe, "127.0.0.1", MY_TEST_USER, MY_TEST_PASSWORD, "", nPort, "", flags) == 0) break;
-        MY_CLOSE(hProbe);
-        hProbe = MY_INIT(0);
-        usleep(250000);
-    }
+    EXPECT_EQ(MY_REAL_CONNECT(hProbe, "127.0.0.1", MY_TEST_USER, MY_TEST_PASSWORD, "", nPort, "", flags), 0);
     EXPECT_EQ(MY_ERRNO(hProbe), 2002) << "can't connect";
 
     // The rest of the used result may have come before the server went.
