@@ -3,7 +3,8 @@
 #   mariadb_server.sh start DIR   a fresh data directory in DIR/data (made by
 #                                 mariadb-install-db), mariadbd on 127.0.0.1
 #                                 with a free port (written to DIR/port) and
-#                                 its own socket; a test user "velbra" with
+#                                 its own socket (in a short temporary
+#                                 directory); a test user "velbra" with
 #                                 password "velbra-pw" and a database
 #                                 "velbra_test".
 #   mariadb_server.sh stop DIR    stops that server and removes DIR.
@@ -26,21 +27,30 @@ stop_server() {
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+remove_dirs() {
+    if [ -f "$dir/socketdir" ]; then rm -rf "$(cat "$dir/socketdir")"; fi
+    rm -rf "$dir"
+}
+
 if [ "$action" = stop ]; then
     stop_server
-    rm -rf "$dir"
+    remove_dirs
     exit 0
 fi
 
 stop_server
-rm -rf "$dir"
+remove_dirs
 mkdir -p "$dir/data" "$dir/tmp"
+# The socket lives in a short directory of its own: a socket path is
+# limited to 107 bytes, and a build directory can be deep.
+socketdir=$(mktemp -d "${TMPDIR:-/tmp}/qxmysql.XXXXXX")
+echo "$socketdir" >"$dir/socketdir"
 user=$(id -un)
 if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
         --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1; then
     echo "mariadb-install-db failed:"; cat "$dir/install.log"; exit 1
 fi
-sock=$dir/mysqld.sock
+sock=$socketdir/mysqld.sock
 for attempt in $(seq 1 10); do
     port=$((20000 + (RANDOM * 32768 + RANDOM) % 20000))
     port_free "$port" || continue
