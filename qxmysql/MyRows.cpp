@@ -1,7 +1,8 @@
 // MyRows: rows of a result (qxmysql.h): MY_FETCH_ROW, MY_GET_VALUE,
 // MY_DATA_SEEK, MY_ROW_TELL, MY_ROW_SEEK. MY_GET_VALUE reads only the row
 // last fetched into this entry and only columns 0..fields - 1, with the
-// lengths the library reports (NUL bytes kept); a NULL column answers 0 and
+// lengths the library reported at that fetch (NUL bytes kept); a NULL
+// column answers 0 and
 // "" so that it differs from an empty text (-1 and ""). Values of binary
 // columns (character set 63) are never converted. Row offsets are the
 // library's row pointers; MY_ROW_SEEK takes only those it handed to the
@@ -29,21 +30,21 @@ CDfp s_HandOut(int iEntry, MYSQL_ROW_OFFSET p) {
 int MY_FETCH_ROW(CInt16 r) {
     return _MyOnResult(r, 0, [](int i) {
         m_Row[i] = mysql_fetch_row(m_pResult[i]);
+        m_aResultInfo[i].pLengths = m_Row[i] ? mysql_fetch_lengths(m_pResult[i]) : nullptr;
+        if (!m_aResultInfo[i].pLengths) m_Row[i] = nullptr;
         return m_Row[i] ? -1 : 0;
     });
 }
 
 int MY_GET_VALUE(CBString& value, CInt16 r, CInt16 column) {
-    value = CBString();
+    value.str().clear();
     return _MyOnResult(r, 0, [&](int i) {
         int iCol = column.iValue;
         MYSQL_ROW row = m_Row[i];
         if (!row || iCol < 0 || iCol >= m_nFields[i] || !row[iCol]) return 0;
-        unsigned long const* pLengths = mysql_fetch_lengths(m_pResult[i]);
-        if (!pLengths) return 0;
         bool bConvert = m_aResultInfo[i].bUtf8 &&
                         mysql_fetch_field_direct(m_pResult[i], iCol)->charsetnr != BINARY_CHARSET;
-        value = _MyFromServer(bConvert, row[iCol], pLengths[iCol]);
+        _MySetFromServer(value, bConvert, row[iCol], m_aResultInfo[i].pLengths[iCol]);
         return -1;
     });
 }

@@ -43,6 +43,7 @@ extern bool m_aConnText[MY_HANDLES];
 struct CMyResultInfo {
     int iConnection = -1;                 // entry of the connection of a used result, else -1
     bool bUtf8 = true;                    // the connection's text mode when the result was made
+    unsigned long const* pLengths = nullptr;  // the column lengths of m_Row (valid with it)
     std::unordered_set<uint64_t> setOffsets;  // row offsets given to the program
 };
 extern CMyResultInfo m_aResultInfo[MY_HANDLES];
@@ -71,6 +72,8 @@ uint64_t _MyDfpToCount(CDfp const& x);
 // it is. Text from the server: UTF-8 converted to the system set when bUtf8.
 CBString _MyToServer(bool bUtf8, CBString const& s);
 CBString _MyFromServer(bool bUtf8, char const* p, std::size_t n);
+// The same into sOut, reusing its storage (for values fetched row by row).
+void _MySetFromServer(CBString& sOut, bool bUtf8, char const* p, std::size_t n);
 CBString _MyFromServer(bool bUtf8, char const* psz);
 // The text mode a new connection starts in (the "b_mytext" setting and the
 // system character set).

@@ -41,11 +41,16 @@ CBString _MyToServer(bool bUtf8, CBString const& s) {
     return t_strsys2utf8(s);
 }
 
+void _MySetFromServer(CBString& sOut, bool bUtf8, char const* p, std::size_t n) {
+    if (!p) n = 0;
+    sOut.str().assign(p ? p : "", n);
+    if (bUtf8 && !s_IsAscii(p, n)) sOut = t_strutf82sys(sOut);
+}
+
 CBString _MyFromServer(bool bUtf8, char const* p, std::size_t n) {
-    if (!p) return CBString();
-    CBString s(std::string(p, n));
-    if (!bUtf8 || s_IsAscii(p, n)) return s;
-    return t_strutf82sys(s);
+    CBString s;
+    _MySetFromServer(s, bUtf8, p, n);
+    return s;
 }
 
 CBString _MyFromServer(bool bUtf8, char const* psz) { return _MyFromServer(bUtf8, psz, psz ? std::strlen(psz) : 0); }
