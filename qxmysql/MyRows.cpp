@@ -2,11 +2,11 @@
 // MY_DATA_SEEK, MY_ROW_TELL, MY_ROW_SEEK. MY_GET_VALUE reads only the row
 // last fetched into this entry and only columns 0..fields - 1, with the
 // lengths the library reported at that fetch (NUL bytes kept); a NULL
-// column answers 0 and
-// "" so that it differs from an empty text (-1 and ""). Values of binary
-// columns (character set 63) are never converted. Row offsets are the
-// library's row pointers; MY_ROW_SEEK takes only those it handed to the
-// program for that result, as any other value would be followed as a pointer.
+// column answers 0 and "" so that it differs from an empty text (-1 and
+// ""). Values of binary columns (character set 63) are never converted.
+// Row offsets are the library's row pointers; MY_ROW_SEEK takes only those
+// it handed to the program for that result, as any other value would be
+// followed as a pointer.
 #include <qxmysql.h>
 
 #include "qxmysql/MyTables.h"
