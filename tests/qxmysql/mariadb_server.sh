@@ -10,6 +10,7 @@
 #   mariadb_server.sh stop DIR    stops that server and removes DIR.
 # The server runs as the calling user (root on CI: --user=root).
 set -uo pipefail
+export PATH=$PATH:/usr/sbin:/sbin    # mariadbd lives in sbin
 action=${1:?start or stop}
 dir=${2:?directory}
 
