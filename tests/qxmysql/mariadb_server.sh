@@ -47,8 +47,20 @@ mkdir -p "$dir/data" "$dir/tmp"
 socketdir=$(mktemp -d "${TMPDIR:-/tmp}/qxmysql.XXXXXX")
 echo "$socketdir" >"$dir/socketdir"
 user=$(id -un)
-if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
-        --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1; then
+# The bootstrap gets its own temporary directory: bootstraps running at the
+# same time must not share their temporary tables. A failed one is retried
+# on a fresh data directory.
+installed=0
+for _ in 1 2 3; do
+    rm -rf "$dir/data" && mkdir -p "$dir/data"
+    if mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" --tmpdir="$dir/tmp" \
+            --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1; then
+        installed=1
+        break
+    fi
+    sleep 1
+done
+if [ "$installed" != 1 ]; then
     echo "mariadb-install-db failed:"; cat "$dir/install.log"; exit 1
 fi
 sock=$socketdir/mysqld.sock
