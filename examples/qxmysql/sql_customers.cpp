@@ -1,7 +1,8 @@
 // sql_customers: the MY_ routines against a MariaDB or MySQL server, as the
 // compiler would emit it from
 //
-//   10 PORT% = VAL(CMDARG$(1)): U$ = CMDARG$(2): P$ = CMDARG$(3)
+//   10 P = VAL(CMDARG$(1)): IF P > 32767 THEN P = P - 65536   ! ports above 32767 as 16 bits
+//      PORT% = P: U$ = CMDARG$(2): P$ = CMDARG$(3)
 //   20 DB% = MY_INIT(0)
 //   30 IF MY_REAL_CONNECT(DB%, "127.0.0.1", U$, P$, "", PORT%, "", 0) = 0 THEN
 //        CALL MY_ERROR(E$, DB%): PRINT "Cannot connect:"; E$: STOP
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
     Error.pszFile = "sql_customers.bas";
     Error.pszProc = "main";
     CBString sArg = Cmdarg(1);
-    CInt16 port = b_I(Val(sArg));
+    CDfp P(Val(sArg));
+    if (P > CDfp(32767)) P -= CDfp(65536);
+    CInt16 port(P);
     CBString sUser = Cmdarg(2), sPassword = Cmdarg(3), sEscaped, sId, sName, sBalance, sError;
 
     Error.iLine = 20;
