@@ -28,7 +28,7 @@ int _MyOutOfMemory() {
 
 namespace {
 
-// Handles are 16-bit values: 65537 is not handle 1.
+// A handle arrives as a 16-bit value (65537 is handle 1).
 int s_Entry(CInt16 h, void* const* apTable) {
     int i = h.iValue - 1;
     if (i < 0 || i >= MY_HANDLES || !apTable[i]) return -1;
