@@ -12,6 +12,27 @@ function(velbra_install_library target export_name)
   install(TARGETS ${target} EXPORT VelbraTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
+# velbra_pc_dirs(): sets VELBRA_PC_PREFIX, VELBRA_PC_LIBDIR and
+# VELBRA_PC_INCLUDEDIR in the caller for a .pc file installed in
+# <libdir>/pkgconfig: relative to ${pcfiledir} unless absolute directories
+# were asked for. Every .pc file of the project (velbra, the routine
+# libraries) takes its directories from here.
+function(velbra_pc_dirs)
+  set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+    # Absolute directories were asked for: the files name them as they are.
+    set(VELBRA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}" PARENT_SCOPE)
+    set(VELBRA_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}" PARENT_SCOPE)
+    set(VELBRA_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH up "/${pc_dir}" "/")
+    string(REGEX REPLACE "/$" "" up "${up}")
+    set(VELBRA_PC_PREFIX "\${pcfiledir}/${up}" PARENT_SCOPE)
+    set(VELBRA_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}" PARENT_SCOPE)
+    set(VELBRA_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # velbra_install_package(): the pkg-config files (velbra-ieee.pc,
 # velbra-bcd.pc) and the CMake package (find_package(Velbra) with the
 # imported targets Velbra::ieee and Velbra::bcd). Both are relocatable: the
@@ -19,18 +40,7 @@ endfunction()
 # location, so a tree installed with any --prefix, or moved, still works.
 function(velbra_install_package)
   set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
-    # Absolute directories were asked for: the files name them as they are.
-    set(VELBRA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-    set(VELBRA_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
-    set(VELBRA_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
-  else()
-    file(RELATIVE_PATH up "/${pc_dir}" "/")
-    string(REGEX REPLACE "/$" "" up "${up}")
-    set(VELBRA_PC_PREFIX "\${pcfiledir}/${up}")
-    set(VELBRA_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
-    set(VELBRA_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
-  endif()
+  velbra_pc_dirs()
   foreach(flavour ieee bcd)
     if(flavour STREQUAL "bcd")
       set(VELBRA_PC_CFLAGS "-DVELBRA_BCD=1")

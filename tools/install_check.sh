@@ -88,5 +88,26 @@ check_velbra() {
         g++ "$probe" -o "$work/mixed" $(pkg-config --cflags velbra-ieee) $(pkg-config --libs velbra-bcd)
 }
 
+# qxmysql: a tiny program built against the installed qxmysql-ieee with
+# pkg-config alone; it needs no server (it connects to a closed port and
+# expects the client library's "can't connect" error 2002).
+check_qxmysql() {
+    cat >"$work/qx.cpp" <<'PROG'
+#include <qxmysql.h>
+#include <cstdio>
+using namespace morka;
+int main() {
+    int h = MY_INIT(0);
+    CDfp flags(0);
+    int r = MY_REAL_CONNECT(h, "127.0.0.1", "nobody", "", "", 1, "", flags);
+    std::printf("handle %d connect %d errno %d\n", h, r, MY_ERRNO(h));
+    return h == 1 && r == 0 && MY_ERRNO(h) == 2002 && MY_CLOSE(h) == -1 ? 0 : 1;
+}
+PROG
+    g++ "$work/qx.cpp" -o "$work/qx" $(pkg-config --cflags --libs qxmysql-ieee)
+    expect_run "pkg-config qxmysql-ieee" "$work/qx" 0 "errno 2002"
+}
+
 check_velbra
+check_qxmysql
 echo "install check passed"

@@ -11,7 +11,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libdfp-dev libcrypt-dev \
     libncurses-dev ncurses-base \
     liblmdb-dev \
-    libmariadb-dev \
+    libmariadb-dev mariadb-server mariadb-client \
     libgtest-dev libgmock-dev libbenchmark-dev gnucobol3 \
     libvterm-dev tmux \
     clang libclang-rt-dev \
