@@ -36,3 +36,4 @@
 #include <velbra/FileRecord.h>
 #include <velbra/FileRawApi.h>
 #include <velbra/FileCalls.h>
+#include <velbra/FileIsamApi.h>

@@ -22,6 +22,7 @@ CDriver& t_PrinterDriver();
 CDriver& t_KeyedDriver();
 CDriver& t_DirectDriver();
 CDriver& t_RawDriver();
+CDriver& t_IsamDriver();
 
 namespace {
 
@@ -47,6 +48,7 @@ void s_Fill() {
     s_apDrivers[DRV_KEYED] = &t_KeyedDriver();
     s_apDrivers[DRV_DIRECT] = &t_DirectDriver();
     s_apDrivers[DRV_RAW] = &t_RawDriver();
+    s_apDrivers[DRV_ISAM] = &t_IsamDriver();
 }
 
 struct COrgSlot {

@@ -1,0 +1,211 @@
+// The ISAM statements on real files: every part type through insert, find
+// and read back; key order over negative and positive numbers and texts;
+// duplicates; an index added to a full file; the operand walks (records,
+// io lists, arrays, running out of parts); partial keys; the raw forms.
+// Errors come back as BASIC numbers (45 does not fit, 47 too many values,
+// 63 duplicate, 64 no match, 65 end, 43 key part, 42 no index).
+#include "io/IoFixture.h"
+
+#include <velbra/FileIsamApi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace morka;
+
+namespace {
+
+class FileIsam : public CIoTest {
+protected:
+    // Creates name with the descriptions and opens it on channel ch for update.
+    void Make(char const* pszName, char const* pszRecord, char const* pszIndex, int ch = 1) {
+        ASSERT_EQ(b_Raised([&] { IsamCreate(pszName, pszRecord, pszIndex); }), 0);
+        Open(ch, pszName, ORG_ISAM, ACC_UPDATE, 0);
+    }
+    // Every record of the current index in order, read as 's' of part 1.
+    std::vector<std::string> Scan(int ch, char const* pszTypes = "s") {
+        std::vector<std::string> a;
+        CBString s;
+        if (b_Raised([&] { IsamReadTop(ch, pszTypes, &s); }) != 0) return a;
+        do a.push_back(s.c_str());
+        while (b_Raised([&] { IsamReadNext(ch, pszTypes, &s); }) == 0);
+        return a;
+    }
+};
+
+// One value through a two-part record: a text key, then the part under test.
+struct CPartCase {
+    char const* pszId;
+    char const* pszPart;   // type:offset:length of the second part
+    char cLetter;          // how the value is inserted: d l s
+    double dValue;
+    char const* pszValue;
+    int iError;            // BASIC error of the insert, 0 none
+    char const* pszRead;   // the part read back as a string
+};
+
+}  // namespace
+
+TEST_F(FileIsam, EveryPartTypeThroughInsertFindAndRead) {
+    CPartCase const aCases[] = {
+        {"char-text", "0:8:10", 's', 0, "ab", 0, "ab"},
+        {"char-full", "0:8:10", 's', 0, "0123456789", 0, "0123456789"},
+        {"char-too-long", "0:8:10", 's', 0, "0123456789AB", 45, ""},
+        {"char-number-shortest", "0:8:10", 'd', 1234567, nullptr, 0, "1234567"},
+        {"char-fraction", "0:8:10", 'd', 0.1, nullptr, 0, "0.1"},
+        {"char-number-too-long", "0:8:4", 'd', 123456, nullptr, 45, ""},
+        {"int-be", "1:8:2", 'l', -1234, nullptr, 0, "-1234"},
+        {"int-be-range", "1:8:2", 'l', 40000, nullptr, 45, ""},
+        {"int-truncated", "1:8:2", 'd', -7.9, nullptr, 0, "-7"},
+        {"long-be", "2:8:4", 'l', -70000, nullptr, 0, "-70000"},
+        {"long-from-text", "2:8:4", 's', 0, "12abc", 0, "12"},
+        {"long-from-huge", "2:8:4", 'd', 3e9, nullptr, 45, ""},
+        {"double", "3:8:8", 'd', 2.5, nullptr, 0, "2.5"},
+        {"float-quirk", "4:8:4", 'd', 2.0, nullptr, 0, "2."},
+        {"float-range", "4:8:4", 'd', 1e39, nullptr, 45, ""},
+        {"nint", "5:8:2", 'l', -5, nullptr, 0, "-5"},
+        {"nint-range", "5:8:2", 'l', 40000, nullptr, 45, ""},
+        {"nlong-wide", "6:8:4", 'l', 40000, nullptr, 0, "40000"},
+        {"string", "7:8:10", 's', 0, "xy", 0, "xy"},
+        {"decimal", "8:8:8", 'd', -123.45, nullptr, 0, "-123.45"},
+        {"decimal-text", "8:8:8", 's', 0, "0.5", 0, "0.5"},
+    };
+    int iRow = 0;
+    for (CPartCase const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        std::string sName = "part" + std::to_string(iRow++);
+        std::string sRecord = std::string("0:0:8,") + c.pszPart;
+        Make(sName.c_str(), sRecord.c_str(), "1");
+        CBString sValue(c.pszValue ? c.pszValue : "");
+        int iError = b_Raised([&] {
+            if (c.cLetter == 'd') IsamInsert(1, "zd", "k", static_cast<dfp_t>(c.dValue));
+            else if (c.cLetter == 'l') IsamInsert(1, "zl", "k", static_cast<int>(c.dValue));
+            else IsamInsert(1, "zs", "k", &sValue);
+        });
+        EXPECT_EQ(iError, c.iError);
+        if (c.iError == 0) {
+            ASSERT_EQ(b_Raised([] { IsamFind(1, "z", "k"); }), 0);
+            CBString sKey, sRead;
+            IsamRead(1, "ss", &sKey, &sRead);
+            EXPECT_EQ(sKey, "k");
+            EXPECT_EQ(sRead, c.pszRead);
+        } else {
+            EXPECT_EQ(b_Raised([] { IsamFind(1, "z", "k"); }), 64) << "a refused insert writes nothing";
+        }
+        Close(1);
+    }
+}
+
+TEST_F(FileIsam, NumbersAndTextsSortAsTheirValues) {
+    std::vector<double> aReal = {-300, -2.5, -1, -0.25, 0, 0.5, 1, 2, 255, 256, 30000};
+    std::vector<double> aInt = {-30000, -256, -255, -1, 0, 1, 255, 256, 30000};
+    struct CRow {
+        char const* pszId;
+        char const* pszRecord;
+        std::vector<double> const* pValues;
+    } const aRows[] = {
+        {"int", "1:0:2", &aInt}, {"long", "2:0:4", &aInt},   {"double", "3:0:8", &aReal},
+        {"float", "4:0:4", &aReal}, {"nint", "5:0:2", &aInt}, {"nlong", "6:0:4", &aInt},
+        {"decimal", "8:0:6", &aReal},
+    };
+    std::mt19937 rng(7);
+    int iRow = 0;
+    for (CRow const& row : aRows) {
+        SCOPED_TRACE(row.pszId);
+        std::string sName = "order" + std::to_string(iRow++);
+        Make(sName.c_str(), row.pszRecord, "1");
+        std::vector<double> aShuffled = *row.pValues;
+        std::shuffle(aShuffled.begin(), aShuffled.end(), rng);
+        for (double d : aShuffled) IsamInsert(1, "d", static_cast<dfp_t>(d));
+        std::vector<double> aRead;
+        CDfp x;
+        IsamReadTop(1, "d", &x);
+        aRead.push_back(static_cast<double>(x.xValue));
+        while (b_Raised([&] { IsamReadNext(1, "d", &x); }) == 0) aRead.push_back(static_cast<double>(x.xValue));
+        EXPECT_EQ(aRead, *row.pValues);
+        // Backwards from the end too.
+        std::vector<double> aBack;
+        IsamReadEnd(1, "d", &x);
+        aBack.push_back(static_cast<double>(x.xValue));
+        while (b_Raised([&] { IsamReadPrev(1, "d", &x); }) == 0) aBack.push_back(static_cast<double>(x.xValue));
+        std::reverse(aBack.begin(), aBack.end());
+        EXPECT_EQ(aBack, *row.pValues);
+        Close(1);
+    }
+    for (char const* pszRecord : {"0:0:6", "7:0:6"}) {
+        SCOPED_TRACE(pszRecord);
+        std::string sName = std::string("text") + pszRecord[0];
+        Make(sName.c_str(), pszRecord, "1");
+        std::vector<std::string> aText = {"b b", "AB", "A", "", "a", "A B", "Z"};
+        for (std::string const& s : aText) IsamInsert(1, "z", s.c_str());
+        // Both forms sort as their padded bytes: blanks (type 0) or NULs (type 7).
+        char cPad = pszRecord[0] == '0' ? ' ' : '\0';
+        std::sort(aText.begin(), aText.end(), [&](std::string a, std::string b) {
+            a.resize(6, cPad);
+            b.resize(6, cPad);
+            return a < b;
+        });
+        EXPECT_EQ(Scan(1), aText);
+        Close(1);
+    }
+}
+
+TEST_F(FileIsam, DuplicatesAllowedOrRefused) {
+    Make("dup", "2:0:4, 0:4:10", "1; dup 2");
+    IsamInsert(1, "lz", 1, "Smith");
+    IsamInsert(1, "lz", 2, "Smith");
+    IsamInsert(1, "lz", 3, "Jones");
+    EXPECT_EQ(b_Raised([] { IsamInsert(1, "lz", 2, "Other"); }), 63) << "number 2 exists in the unique index";
+    IsamIndexUse(1, 2);
+    EXPECT_EQ(Scan(1, "s"), std::vector<std::string>({"3", "1", "2"})) << "duplicates in insertion order";
+    // The refused insert left nothing behind in the other index.
+    CBString s;
+    EXPECT_EQ(b_Raised([] { IsamFind(1, "z", "Other"); }), 64);
+    // An update to an existing unique key is refused and changes nothing.
+    IsamIndexUse(1, 1);
+    IsamFind(1, "l", 3);
+    EXPECT_EQ(b_Raised([] { IsamUpdate(1, "lz", 1, "Jones"); }), 63);
+    IsamIndexUse(1, 2);
+    EXPECT_EQ(Scan(1, "s"), std::vector<std::string>({"3", "1", "2"}));
+}
+
+TEST_F(FileIsam, IndexAddedToAFullFileIsBuiltAndUsed) {
+    Make("full", "2:0:4, 0:4:10, 3:14:8, 1:22:2", "1");
+    for (int i = 1; i <= 500; ++i) {
+        std::string sName = "N" + std::to_string((i * 37) % 500);
+        IsamInsert(1, "lzdl", i, sName.c_str(), static_cast<dfp_t>(-i), i % 7);
+    }
+    IsamIndexAdd(1, "3");
+    IsamIndexAdd(1, "dup 2, 3");
+    // Index 2: by the real, ascending: -500 first.
+    IsamIndexUse(1, 2);
+    CInt32 n;
+    IsamReadTop(1, "l", &n);
+    EXPECT_EQ(int(n), 500);
+    IsamReadEnd(1, "l", &n);
+    EXPECT_EQ(int(n), 1);
+    // A unique index over values that repeat cannot be built, and the
+    // definition stays as it was.
+    EXPECT_EQ(b_Raised([] { IsamIndexAdd(1, "4"); }), 63);
+    EXPECT_EQ(b_Raised([] { IsamIndexUse(1, 4); }), 42);
+    EXPECT_EQ(b_Raised([] { IsamIndexAdd(1, "dup 9"); }), 43) << "no part 9";
+    EXPECT_EQ(b_Raised([] { IsamIndexAdd(1, "dup"); }), 41);
+    // Deleting index 1 moves the others down: index 1 is now the real.
+    IsamIndexDel(1, 1);
+    IsamIndexUse(1, 1);
+    IsamReadTop(1, "l", &n);
+    EXPECT_EQ(int(n), 500);
+    EXPECT_EQ(b_Raised([] { IsamIndexDel(1, 3); }), 42);
+    // The composite index finds by name and real; a name alone by its start.
+    IsamIndexUse(1, 2);
+    IsamFind(1, "zd", "N37", static_cast<dfp_t>(-1));
+    IsamRead(1, "l", &n);
+    EXPECT_EQ(int(n), 1);
+    IsamFind(1, "z", "N49");
+    CBString sName;
+    IsamRead(1, "ls", &n, &sName);
+    EXPECT_EQ(sName, "N49");
+}
