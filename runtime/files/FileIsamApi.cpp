@@ -101,6 +101,7 @@ public:
     CPartReader(QXFILE* pFile, std::vector<CRecPart> const& aParts) : m_pFile(pFile), m_aParts(aParts) {}
     bool bTop = true;
     void Item(CItem const& item) override {
+        if (!item.pVar) return;
         CRecPart const* pPart = Next();
         // Past the last part a top-level variable keeps its value.
         if (!pPart && bTop && item.cType != 'p' && item.cType != '\t') return;

@@ -209,3 +209,148 @@ TEST_F(FileIsam, IndexAddedToAFullFileIsBuiltAndUsed) {
     IsamRead(1, "ls", &n, &sName);
     EXPECT_EQ(sName, "N49");
 }
+
+namespace {
+
+struct CPerson {
+    CInt16 iAge;
+    CBString sSecret;
+    CBString sName;
+};
+
+}  // namespace
+
+TEST_F(FileIsam, OperandsTakeThePartsInOrder) {
+    Make("walk", "1:0:2, 0:2:8, 3:10:8", "2");
+    // A record fills one part per public member; the private one is skipped.
+    CPerson person{CInt16(41), CBString("hidden"), CBString("Ann")};
+    CTypeMap const aPerson[] = {
+        {'i', SCOPE_MEMBER_PUBLIC, nullptr, "age", &person.iAge, nullptr, nullptr, nullptr, nullptr, 2},
+        {'s', SCOPE_MEMBER_LOCAL, nullptr, "secret$", &person.sSecret, nullptr, nullptr, nullptr, nullptr, 0},
+        {'s', SCOPE_MEMBER_PUBLIC, nullptr, "name$", &person.sName, nullptr, nullptr, nullptr, nullptr, 0},
+        {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    };
+    IsamInsert(1, "td", aPerson, static_cast<dfp_t>(1.5));
+    person = CPerson{CInt16(0), CBString("kept"), CBString()};
+    CDfp x(7);
+    EXPECT_EQ(b_Raised([&] { IsamFind(1, "t", aPerson); }), 43) << "two values, one key part";
+    IsamFind(1, "z", "Ann");
+    IsamRead(1, "td", aPerson, &x);
+    EXPECT_EQ(int(person.iAge), 41);
+    EXPECT_EQ(person.sName, "Ann");
+    EXPECT_EQ(person.sSecret, "kept");
+    EXPECT_TRUE(x == CDfp(1.5));
+
+    // More values than parts: error 47 and nothing written.
+    EXPECT_EQ(b_Raised([] { IsamInsert(1, "lzdd", 1, "Bob", static_cast<dfp_t>(1), static_cast<dfp_t>(2)); }), 47);
+    EXPECT_EQ(b_Raised([] { IsamFind(1, "z", "Bob"); }), 64);
+    // Reading more variables than parts: a top-level variable keeps its value,
+    // array elements past the parts are cleared.
+    IsamFind(1, "z", "Ann");
+    CInt32 n(5), nAfter(99);
+    CBString s;
+    IsamRead(1, "lsdl", &n, &s, &x, &nAfter);
+    EXPECT_EQ(int(n), 41);
+    EXPECT_EQ(int(nAfter), 99);
+    CDfpMatrix a(4, 0);
+    for (int i = 1; i <= 4; ++i) *a.Cell(i, 0) = CDfp(9);
+    IsamRead(1, "D", &a, 0, 0);
+    EXPECT_TRUE(*a.Cell(1, 0) == CDfp(41));
+    EXPECT_TRUE(*a.Cell(3, 0) == CDfp(1.5));
+    EXPECT_TRUE(*a.Cell(4, 0) == CDfp(0)) << "an element past the parts";
+    // An array fills parts too.
+    CDfpMatrix b(3, 0);
+    *b.Cell(1, 0) = CDfp(7);
+    *b.Cell(2, 0) = CDfp(8);
+    *b.Cell(3, 0) = CDfp(9.5);
+    IsamInsert(1, "D", &b, 0, 0);
+    IsamFind(1, "d", static_cast<dfp_t>(8));
+    IsamRead(1, "lsd", &n, &s, &x);
+    EXPECT_EQ(int(n), 7);
+    EXPECT_EQ(s, "8");
+    EXPECT_TRUE(x == CDfp(9.5));
+}
+
+TEST_F(FileIsam, KeysMatchPartByPart) {
+    Make("keys", "0:0:10, 0:10:10, 2:20:4", "1, 2; 3");
+    IsamInsert(1, "zzl", "ABC", "X", 1);
+    IsamInsert(1, "zzl", "ABD", "Y", 2);
+    IsamInsert(1, "zzl", "AB", "Z", 3);
+    CInt32 n;
+    // A short first part does not push the second part's bytes into it.
+    IsamFind(1, "zz", "AB", "Y");
+    CBString s1, s2;
+    IsamRead(1, "ssl", &s1, &s2, &n);
+    EXPECT_EQ(int(n), 2);
+    // An io list fills key parts one after the other.
+    CBString sName("AB"), sCity("Z");
+    IoList list;
+    Iolist(&list, "ss", &sName, &sCity);
+    IsamFind(1, "r", &list);
+    IsamRead(1, "ssl", &s1, &s2, &n);
+    EXPECT_EQ(int(n), 3);
+    EXPECT_EQ(b_Raised([&] { IsamFind(1, "rz", &list, "more"); }), 43) << "three values, two key parts";
+    EXPECT_EQ(b_Raised([] { IsamFind(1, "zz", "AB", "Q"); }), 64);
+    // A find that fails leaves the position where the key would be.
+    EXPECT_EQ(b_Raised([] { IsamFind(1, "z", "ABCA"); }), 64);
+    IsamReadNext(1, "ssl", &s1, &s2, &n);
+    EXPECT_EQ(int(n), 2);
+
+    // An update that changes the key moves the record in the index, and the
+    // position follows it; a delete leaves the position for NEXT.
+    IsamIndexUse(1, 2);
+    IsamFind(1, "l", 2);
+    IsamUpdate(1, "zzl", "ABD", "Y", 10);
+    IsamReadPrev(1, "ssl", &s1, &s2, &n);
+    EXPECT_EQ(int(n), 3);
+    IsamFind(1, "l", 1);
+    IsamDelete(1);
+    IsamReadNext(1, "ssl", &s1, &s2, &n);
+    EXPECT_EQ(int(n), 3);
+    IsamReadNext(1, "ssl", &s1, &s2, &n);
+    EXPECT_EQ(int(n), 10);
+    EXPECT_EQ(b_Raised([] { IsamReadNext(1, "", nullptr); }), 65);
+    EXPECT_EQ(b_Raised([] { IsamFind(1, "l", 1); }), 64) << "deleted from every index";
+    IsamIndexUse(1, 1);
+    EXPECT_EQ(Scan(1), std::vector<std::string>({"AB", "ABD"}));
+}
+
+TEST_F(FileIsam, RawImagesAndConversionsAtTheEdges) {
+    Make("raw", "7:0:4, 2:4:4, 3:8:8", "2");
+    // A string part without a NUL is read to its length.
+    std::string sImage("ABCD\0\0\0\1", 8);
+    double dNan = std::nan("");
+    sImage.append(reinterpret_cast<char const*>(&dNan), 8);
+    IsamRawInsert(1, CBString(sImage.data(), static_cast<int>(sImage.size())));
+    CBString s, sRaw;
+    CInt32 n;
+    CInt16 i;
+    IsamFind(1, "l", 1);
+    IsamRead(1, "sli", &s, &n, &i);
+    EXPECT_EQ(s, "ABCD");
+    EXPECT_EQ(int(n), 1);
+    EXPECT_EQ(int(i), -32768) << "NaN into a CInt16 saturates";
+    IsamRead(1, "sll", &s, &n, &n);
+    EXPECT_EQ(int(n), -2147483648) << "NaN into a CInt32 saturates";
+    IsamRawRead(1, sRaw);
+    EXPECT_EQ(sRaw.length(), 16);
+    EXPECT_EQ(std::string(sRaw.data(), 8), sImage.substr(0, 8));
+    // A raw image longer than the record is refused; a shorter one is zero-filled.
+    EXPECT_EQ(b_Raised([&] { IsamRawInsert(1, CBString('x', 17)); }), 47);
+    IsamRawInsert(1, CBString("ab\0\0\0\0\0\2", 8));
+    IsamRawReadEnd(1, sRaw);
+    EXPECT_EQ(std::string(sRaw.data(), 16), std::string("ab\0\0\0\0\0\2", 8) + std::string(8, '\0'));
+    IsamRawReadTop(1, sRaw);
+    EXPECT_EQ(sRaw.left(4), "ABCD");
+    IsamRawUpdate(1, "WXYZ");
+    IsamRawReadNext(1, sRaw);
+    EXPECT_EQ(sRaw.left(2), "ab");
+    IsamRawReadPrev(1, sRaw);
+    EXPECT_EQ(sRaw.left(4), "WXYZ") << "the update replaced the first record, now at key 0";
+    // The wrong organisation or access is refused by the channel check.
+    Close(1);
+    Open(1, "raw", ORG_ISAM, ACC_INPUT, 0);
+    EXPECT_NE(b_Raised([] { IsamRawInsert(1, "x"); }), 0);
+    EXPECT_EQ(b_Raised([] { IsamCreate("raw", "0:0:4", "1"); }), 119) << "the name exists";
+    EXPECT_EQ(b_Raised([] { IsamCreate("bad", "0:0:4,", "1"); }), 41);
+}
