@@ -8,6 +8,8 @@
 
 #include <velbra/FileIsamApi.h>
 
+#include <lmdb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -353,4 +355,32 @@ TEST_F(FileIsam, RawImagesAndConversionsAtTheEdges) {
     EXPECT_NE(b_Raised([] { IsamRawInsert(1, "x"); }), 0);
     EXPECT_EQ(b_Raised([] { IsamCreate("raw", "0:0:4", "1"); }), 119) << "the name exists";
     EXPECT_EQ(b_Raised([] { IsamCreate("bad", "0:0:4,", "1"); }), 41);
+}
+
+TEST_F(FileIsam, DamagedFilesGiveTheirErrors) {
+    Make("bad", "2:0:4, 0:4:8", "1");
+    IsamInsert(1, "lz", 1, "one");
+    Close(1);
+    auto fnPut = [](char const* pszDb, std::string const& sKey, std::string const& sValue) {
+        std::shared_ptr<CStore> pStore = CStore::Open("bad");
+        MDB_dbi dbi = pStore->Dbi(pszDb);
+        pStore->Apply([&](MDB_txn* pTxn) {
+            MDB_val k{sKey.size(), const_cast<char*>(sKey.data())}, v{sValue.size(), const_cast<char*>(sValue.data())};
+            return mdb_put(pTxn, dbi, &k, &v, 0);
+        });
+    };
+    // A record image of the wrong size: error 44 when it is read, and the
+    // image in the channel is not overrun.
+    fnPut("records", std::string(7, '\0') + '\1', "abc");
+    Open(1, "bad", ORG_ISAM, ACC_UPDATE, 0);
+    EXPECT_EQ(b_Raised([] { IsamReadTop(1, ""); }), 44);
+    Close(1);
+    // A definition that does not parse: error 41 at OPEN.
+    fnPut("meta", "isam", "0 1\n12;2:0:4,0:4:99999999\nix0 1\n");
+    EXPECT_EQ(b_Raised([] { Open(1, "bad", ORG_ISAM, ACC_UPDATE, 0); }), 41);
+    fnPut("meta", "isam", "0 1\n12;2:0:4,0:4:8\nix0 7\n");
+    EXPECT_EQ(b_Raised([] { Open(1, "bad", ORG_ISAM, ACC_UPDATE, 0); }), 41);
+    // A keyed file is no ISAM file.
+    Create("keyed", ORG_KEYED, 64, 8);
+    EXPECT_EQ(b_Raised([] { Open(2, "keyed", ORG_ISAM, ACC_UPDATE, 0); }), 32);
 }
