@@ -165,12 +165,12 @@ CDriver& t_IsamDriver() { return s_Driver; }
 CCIsam& t_Isam() { return s_Isam; }
 
 std::vector<CRecPart> const& CCIsam::RecordDesc(QXFILE* pFile) {
-    return s_Guard(pFile, [](CIsamChannel& ch) -> std::vector<CRecPart> const& { return ch.Def().aParts; });
+    return s_Guard(pFile, [](CIsamChannel& ch) -> std::vector<CRecPart> const& { return ch.Held().aParts; });
 }
 
 int CCIsam::KeyParts(QXFILE* pFile, int iIndex) {
     return s_Guard(pFile, [&](CIsamChannel& ch) {
-        CIsamDef const& def = ch.Def();
+        CIsamDef const& def = ch.Held();
         if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= def.aIndexes.size()) throw 1059;
         return static_cast<int>(def.aIndexes[static_cast<std::size_t>(iIndex)].aiParts.size());
     });
@@ -178,7 +178,7 @@ int CCIsam::KeyParts(QXFILE* pFile, int iIndex) {
 
 void CCIsam::GetKeyPart(QXFILE* pFile, int iIndex, int iPart, int16_t& iOffset, int16_t& iLength, int16_t& iType) {
     s_Guard(pFile, [&](CIsamChannel& ch) {
-        CIsamDef const& def = ch.Def();
+        CIsamDef const& def = ch.Held();
         if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= def.aIndexes.size()) throw 1059;
         CIsamIndex const& ix = def.aIndexes[static_cast<std::size_t>(iIndex)];
         if (iPart < 0 || static_cast<std::size_t>(iPart) >= ix.aiParts.size()) throw 1060;
@@ -191,7 +191,7 @@ void CCIsam::GetKeyPart(QXFILE* pFile, int iIndex, int iPart, int16_t& iOffset, 
 
 int CCIsam::CurrentIndex(QXFILE* pFile) {
     return s_Guard(pFile, [](CIsamChannel& ch) {
-        ch.Def();
+        ch.Held();
         return ch.CurrentIndex();
     });
 }

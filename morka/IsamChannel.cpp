@@ -391,11 +391,8 @@ static std::string s_EntryKey(CIsamDef const& def, CIsamIndex const& ix, unsigne
     return s;
 }
 
-bool CIsamChannel::Insert(unsigned char const* pImage) {
-    Refresh();
-    if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
-    Unlock();
-    uint64_t uNew = 0;
+template <class TWork>
+void CIsamChannel::Apply(TWork&& fnWork) {
     for (;;) {
         bool bChanged = false;
         try {
@@ -406,32 +403,41 @@ bool CIsamChannel::Insert(unsigned char const* pImage) {
                     bChanged = true;
                     return DEF_CHANGED;
                 }
-                MDB_cursor* pCursor = nullptr;
-                int rc = mdb_cursor_open(pTxn, m_pStore->Records(), &pCursor);
-                if (rc) return rc;
-                MDB_val k, v;
-                rc = mdb_cursor_get(pCursor, &k, &v, MDB_LAST);
-                mdb_cursor_close(pCursor);
-                if (rc && rc != MDB_NOTFOUND) return rc;
-                uNew = rc == MDB_NOTFOUND ? 1 : t_IsamIdOf(k) + 1;
-                std::string sId = t_IsamId(uNew);
-                MDB_val vId = s_Val(sId);
-                for (std::size_t i = 0; i < m_def.aIndexes.size(); ++i) {
-                    CIsamIndex const& ix = m_def.aIndexes[i];
-                    std::string sKey = s_EntryKey(m_def, ix, pImage, sId);
-                    MDB_val kIx = s_Val(sKey);
-                    if ((rc = mdb_put(pTxn, m_aDbi[i], &kIx, &vId, ix.bDups ? 0 : MDB_NOOVERWRITE))) return rc;
-                }
-                MDB_val vRec{static_cast<std::size_t>(m_def.nRecordSize), const_cast<unsigned char*>(pImage)};
-                return mdb_put(pTxn, m_pStore->Records(), &vId, &vRec, MDB_APPEND);
+                return fnWork(pTxn);
             });
+            return;
         } catch (int) {
             if (!bChanged) throw;
-            Def();
-            continue;
         }
-        break;
+        Def();
     }
+}
+
+bool CIsamChannel::Insert(unsigned char const* pImage) {
+    Refresh();
+    if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
+    Unlock();
+    uint64_t uNew = 0;
+    Apply([&](MDB_txn* pTxn) {
+        MDB_cursor* pCursor = nullptr;
+        int rc = mdb_cursor_open(pTxn, m_pStore->Records(), &pCursor);
+        if (rc) return rc;
+        MDB_val k, v;
+        rc = mdb_cursor_get(pCursor, &k, &v, MDB_LAST);
+        mdb_cursor_close(pCursor);
+        if (rc && rc != MDB_NOTFOUND) return rc;
+        uNew = rc == MDB_NOTFOUND ? 1 : t_IsamIdOf(k) + 1;
+        std::string sId = t_IsamId(uNew);
+        MDB_val vId = s_Val(sId);
+        for (std::size_t i = 0; i < m_def.aIndexes.size(); ++i) {
+            CIsamIndex const& ix = m_def.aIndexes[i];
+            std::string sKey = s_EntryKey(m_def, ix, pImage, sId);
+            MDB_val kIx = s_Val(sKey);
+            if ((rc = mdb_put(pTxn, m_aDbi[i], &kIx, &vId, ix.bDups ? 0 : MDB_NOOVERWRITE))) return rc;
+        }
+        MDB_val vRec{static_cast<std::size_t>(m_def.nRecordSize), const_cast<unsigned char*>(pImage)};
+        return mdb_put(pTxn, m_pStore->Records(), &vId, &vRec, MDB_APPEND);
+    });
     m_uCurrent = uNew;
     return true;
 }
@@ -442,55 +448,41 @@ bool CIsamChannel::Change(unsigned char const* pNew) {
     if (m_uCurrent == 0) throw ERR_RECORD;
     if (!Lock(m_uCurrent)) return false;
     std::string sId = t_IsamId(m_uCurrent);
-    std::vector<std::string> aOld(m_def.aIndexes.size()), aNew(m_def.aIndexes.size());
-    for (;;) {
-        bool bChanged = false;
-        try {
-            m_pStore->Apply([&](MDB_txn* pTxn) {
-                std::string sText;
-                if (int rc = t_IsamReadDef(pTxn, m_dbiMeta, sText)) return rc;
-                if (sText != m_sDefText) {
-                    bChanged = true;
-                    return DEF_CHANGED;
-                }
-                aOld.assign(m_def.aIndexes.size(), std::string());
-                aNew.assign(m_def.aIndexes.size(), std::string());
-                MDB_val kId = s_Val(sId), vOld;
-                int rc = mdb_get(pTxn, m_pStore->Records(), &kId, &vOld);
-                if (rc) return rc;
-                if (vOld.mv_size != static_cast<std::size_t>(m_def.nRecordSize)) return static_cast<int>(ERR_RECORD);
-                // The old entries come from the record as committed.
-                std::string sOldImage(static_cast<char const*>(vOld.mv_data), vOld.mv_size);
-                auto const* pOld = reinterpret_cast<unsigned char const*>(sOldImage.data());
-                MDB_val vId = s_Val(sId);
-                for (std::size_t i = 0; i < m_def.aIndexes.size(); ++i) {
-                    CIsamIndex const& ix = m_def.aIndexes[i];
-                    aOld[i] = s_EntryKey(m_def, ix, pOld, sId);
-                    if (pNew) aNew[i] = s_EntryKey(m_def, ix, pNew, sId);
-                    if (pNew && aNew[i] == aOld[i]) continue;
-                    MDB_val kOld = s_Val(aOld[i]);
-                    rc = mdb_del(pTxn, m_aDbi[i], &kOld, nullptr);
-                    if (rc && rc != MDB_NOTFOUND) return rc;
-                    if (!pNew) continue;
-                    MDB_val kNew = s_Val(aNew[i]);
-                    if ((rc = mdb_put(pTxn, m_aDbi[i], &kNew, &vId, ix.bDups ? 0 : MDB_NOOVERWRITE))) return rc;
-                }
-                if (!pNew) return mdb_del(pTxn, m_pStore->Records(), &kId, nullptr);
-                MDB_val vRec{static_cast<std::size_t>(m_def.nRecordSize), const_cast<unsigned char*>(pNew)};
-                return mdb_put(pTxn, m_pStore->Records(), &kId, &vRec, 0);
-            });
-        } catch (int) {
-            if (bChanged) {
-                Def();
-                continue;
+    std::vector<std::string> aOld, aNew;
+    try {
+        Apply([&](MDB_txn* pTxn) {
+            aOld.assign(m_def.aIndexes.size(), std::string());
+            aNew.assign(m_def.aIndexes.size(), std::string());
+            MDB_val kId = s_Val(sId), vOld;
+            int rc = mdb_get(pTxn, m_pStore->Records(), &kId, &vOld);
+            if (rc) return rc;
+            if (vOld.mv_size != static_cast<std::size_t>(m_def.nRecordSize)) return static_cast<int>(ERR_RECORD);
+            // The old entries come from the record as committed.
+            std::string sOldImage(static_cast<char const*>(vOld.mv_data), vOld.mv_size);
+            auto const* pOld = reinterpret_cast<unsigned char const*>(sOldImage.data());
+            MDB_val vId = s_Val(sId);
+            for (std::size_t i = 0; i < m_def.aIndexes.size(); ++i) {
+                CIsamIndex const& ix = m_def.aIndexes[i];
+                aOld[i] = s_EntryKey(m_def, ix, pOld, sId);
+                if (pNew) aNew[i] = s_EntryKey(m_def, ix, pNew, sId);
+                if (pNew && aNew[i] == aOld[i]) continue;
+                MDB_val kOld = s_Val(aOld[i]);
+                rc = mdb_del(pTxn, m_aDbi[i], &kOld, nullptr);
+                if (rc && rc != MDB_NOTFOUND) return rc;
+                if (!pNew) continue;
+                MDB_val kNew = s_Val(aNew[i]);
+                if ((rc = mdb_put(pTxn, m_aDbi[i], &kNew, &vId, ix.bDups ? 0 : MDB_NOOVERWRITE))) return rc;
             }
-            Unlock();
-            throw;
-        }
-        break;
+            if (!pNew) return mdb_del(pTxn, m_pStore->Records(), &kId, nullptr);
+            MDB_val vRec{static_cast<std::size_t>(m_def.nRecordSize), const_cast<unsigned char*>(pNew)};
+            return mdb_put(pTxn, m_pStore->Records(), &kId, &vRec, 0);
+        });
+    } catch (...) {
+        Unlock();
+        throw;
     }
     // A position on the record's old entry follows it to the new one.
-    for (std::size_t i = 0; pNew && i < m_aPos.size(); ++i)
+    for (std::size_t i = 0; pNew && i < m_aPos.size() && i < aOld.size(); ++i)
         if (m_aPos[i].ePos == t_Pos::At && m_aPos[i].sKey == aOld[i]) m_aPos[i].sKey = aNew[i];
     if (!pNew) m_uCurrent = 0;
     Unlock();

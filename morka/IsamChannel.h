@@ -32,7 +32,16 @@ public:
     // write, and the records it reads are held for it.
     void Open(char const* pszPath, bool bWrite);
     void Close();
+    // The definition read afresh from the file.
     CIsamDef const& Def();
+    // The definition as of this channel's last operation. Record parts never
+    // change, and an index keeps its parts while it exists (the current
+    // index and the positions follow an index by its name when others come
+    // and go), so values are mapped with it without a look at the file.
+    CIsamDef const& Held() {
+        Refresh();
+        return m_def;
+    }
     int CurrentIndex() const { return m_iIndex; }
     void IndexUse(int iIndex);
     void IndexAdd(char const* pszIndex);
@@ -67,6 +76,10 @@ private:
     bool Hold(uint64_t uId, std::size_t uSnapshot, bool& bGone);
     // Changes the current record: pNew the new image, null to delete.
     bool Change(unsigned char const* pNew);
+    // One write transaction: fnWork(pTxn) runs once the file's definition
+    // is the one held (otherwise it is loaded and the work starts again).
+    template <class TWork>
+    void Apply(TWork&& fnWork);
     void Write(std::string const& sText, MDB_txn* pTxn, int& rc);
 
     std::shared_ptr<CStore> m_pStore;

@@ -37,29 +37,18 @@ void s_RealKey(unsigned char* ab, int n, std::string& s) {
     s.append(reinterpret_cast<char const*>(ab), static_cast<std::size_t>(n));
 }
 
-void s_DoubleKey(unsigned char const* p, std::string& s) {
-    double x;
-    std::memcpy(&x, p, 8);
-    if (std::isnan(x)) x = std::numeric_limits<double>::quiet_NaN();
-    if (x == 0) x = 0.0;
-    uint64_t u;
-    std::memcpy(&u, &x, 8);
-    if (std::isnan(x)) u = 0x7FF8000000000000ULL;
-    unsigned char ab[8];
-    for (int i = 0; i < 8; ++i) ab[i] = static_cast<unsigned char>(u >> (56 - 8 * i));
-    s_RealKey(ab, 8, s);
-}
-
-void s_FloatKey(unsigned char const* p, std::string& s) {
-    float x;
-    std::memcpy(&x, p, 4);
-    if (x == 0) x = 0.0f;
-    uint32_t u;
-    std::memcpy(&u, &x, 4);
-    if (std::isnan(x)) u = 0x7FC00000U;
-    unsigned char ab[4];
-    for (int i = 0; i < 4; ++i) ab[i] = static_cast<unsigned char>(u >> (24 - 8 * i));
-    s_RealKey(ab, 4, s);
+// A double or float key: -0 as +0, every NaN as the one quiet NaN.
+template <class TReal, class TBits>
+void s_RealPartKey(unsigned char const* p, std::string& s) {
+    TReal x;
+    std::memcpy(&x, p, sizeof x);
+    if (x == 0) x = 0;
+    if (std::isnan(x)) x = std::numeric_limits<TReal>::quiet_NaN();
+    TBits u;
+    std::memcpy(&u, &x, sizeof u);
+    unsigned char ab[sizeof u];
+    for (std::size_t i = 0; i < sizeof u; ++i) ab[i] = static_cast<unsigned char>(u >> (8 * (sizeof u - 1 - i)));
+    s_RealKey(ab, static_cast<int>(sizeof u), s);
 }
 
 }  // namespace
@@ -73,8 +62,8 @@ void t_IsamEncodePart(CRecPart const& part, unsigned char const* pImage, std::st
     case ISAM_LONG: s_FlipBe(p, 4, sKey, false); break;
     case ISAM_NINT: s_FlipBe(p, 2, sKey, true); break;
     case ISAM_NLONG: s_FlipBe(p, 4, sKey, true); break;
-    case ISAM_DOUBLE: s_DoubleKey(p, sKey); break;
-    case ISAM_FLOAT: s_FloatKey(p, sKey); break;
+    case ISAM_DOUBLE: s_RealPartKey<double, uint64_t>(p, sKey); break;
+    case ISAM_FLOAT: s_RealPartKey<float, uint32_t>(p, sKey); break;
     case ISAM_STRING: {
         std::size_t nText = strnlen(reinterpret_cast<char const*>(p), n);
         sKey.append(reinterpret_cast<char const*>(p), nText);
