@@ -157,10 +157,22 @@ void CIsamChannel::Load(std::string const& sText) {
     m_sDefText = sText;
 }
 
+// Compares the stored definition with the one held without copying it.
+static int s_SameDef(MDB_txn* pTxn, MDB_dbi dbiMeta, std::string const& sHeld, bool& bSame) {
+    MDB_val key{4, const_cast<char*>("isam")}, val;
+    int rc = mdb_get(pTxn, dbiMeta, &key, &val);
+    if (rc == MDB_NOTFOUND) val.mv_size = 0;
+    else if (rc) return rc;
+    bSame = val.mv_size == sHeld.size() && (val.mv_size == 0 || std::memcmp(val.mv_data, sHeld.data(), val.mv_size) == 0);
+    return 0;
+}
+
 bool CIsamChannel::Current(MDB_txn* pTxn) {
+    bool bSame = false;
+    if (int rc = s_SameDef(pTxn, m_dbiMeta, m_sDefText, bSame)) CStore::Raise(rc);
+    if (bSame) return true;
     std::string sText;
     if (int rc = t_IsamReadDef(pTxn, m_dbiMeta, sText)) CStore::Raise(rc);
-    if (sText == m_sDefText) return true;
     Load(sText);
     return false;
 }
@@ -397,9 +409,9 @@ void CIsamChannel::Apply(TWork&& fnWork) {
         bool bChanged = false;
         try {
             m_pStore->Apply([&](MDB_txn* pTxn) {
-                std::string sText;
-                if (int rc = t_IsamReadDef(pTxn, m_dbiMeta, sText)) return rc;
-                if (sText != m_sDefText) {
+                bool bSame = false;
+                if (int rc = s_SameDef(pTxn, m_dbiMeta, m_sDefText, bSame)) return rc;
+                if (!bSame) {
                     bChanged = true;
                     return DEF_CHANGED;
                 }
