@@ -41,3 +41,4 @@
 #include <velbra/FileCalls.h>
 #include <velbra/FuncFileName.h>
 #include <velbra/Bcd.h>
+#include <velbra/FileIsamApi.h>

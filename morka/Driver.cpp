@@ -34,6 +34,7 @@ void s_Fill() {
     s_apDrivers[DRV_KEYED] = &t_KeyedDriver();
     s_apDrivers[DRV_DIRECT] = &t_DirectDriver();
     s_apDrivers[DRV_RAW] = &t_RawDriver();
+    s_apDrivers[DRV_ISAM] = &t_IsamDriver();
 }
 
 struct COrgSlot {

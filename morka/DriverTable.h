@@ -14,5 +14,11 @@ CDriver& t_PrinterDriver();
 CDriver& t_KeyedDriver();
 CDriver& t_DirectDriver();
 CDriver& t_RawDriver();
+CDriver& t_IsamDriver();
+
+// The name operations of a store file (keyed, record-number and ISAM files):
+// the file and the lock table beside it go together.
+void t_StoreFilesRemove(CBString const& sPath);
+void t_StoreFilesRename(CBString const& sFrom, CBString const& sTo);
 
 }  // namespace morka

@@ -265,17 +265,9 @@ void CKeyedDriver::Create(CBString const& sPath, CCreateArgs const& args) {
     if (n) throw n;
 }
 
-void CKeyedDriver::Remove(CBString const& sPath) {
-    t_PlainRemove(sPath);
-    ::unlink(t_StoreLockName(sPath.c_str()).c_str());
-}
+void CKeyedDriver::Remove(CBString const& sPath) { t_StoreFilesRemove(sPath); }
 
-void CKeyedDriver::Rename(CBString const& sFrom, CBString const& sTo) {
-    std::string sToLock = t_StoreLockName(sTo.c_str());
-    if (::access(sToLock.c_str(), F_OK) == 0 && ::access(sTo.c_str(), F_OK) != 0) ::unlink(sToLock.c_str());
-    t_PlainRename(sFrom, sTo);
-    ::rename(t_StoreLockName(sFrom.c_str()).c_str(), sToLock.c_str());
-}
+void CKeyedDriver::Rename(CBString const& sFrom, CBString const& sTo) { t_StoreFilesRename(sFrom, sTo); }
 
 void CKeyedDriver::Clear(CBString const& sPath) { t_StoreClear(sPath.c_str()); }
 
@@ -288,6 +280,18 @@ CKeyedDriver s_Direct(ORG_DIRECT);
 CKeyedDriver s_Raw(ORG_DIRECT);
 
 }  // namespace
+
+void t_StoreFilesRemove(CBString const& sPath) {
+    t_PlainRemove(sPath);
+    ::unlink(t_StoreLockName(sPath.c_str()).c_str());
+}
+
+void t_StoreFilesRename(CBString const& sFrom, CBString const& sTo) {
+    std::string sToLock = t_StoreLockName(sTo.c_str());
+    if (::access(sToLock.c_str(), F_OK) == 0 && ::access(sTo.c_str(), F_OK) != 0) ::unlink(sToLock.c_str());
+    t_PlainRename(sFrom, sTo);
+    ::rename(t_StoreLockName(sFrom.c_str()).c_str(), sToLock.c_str());
+}
 
 CDriver& t_KeyedDriver() { return s_Keyed; }
 CDriver& t_DirectDriver() { return s_Direct; }

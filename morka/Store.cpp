@@ -167,8 +167,8 @@ bool t_IsStoreFile(char const* pszPath) {
 }
 
 int t_StoreCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen) {
-    if (eOrg != ORG_KEYED && eOrg != ORG_DIRECT) return MORKA_EBADORG;
-    if (eOrg == ORG_DIRECT) nKeyLen = 0;
+    if (eOrg != ORG_KEYED && eOrg != ORG_DIRECT && eOrg != ORG_ISAM) return MORKA_EBADORG;
+    if (eOrg != ORG_KEYED) nKeyLen = 0;
     else if (nKeyLen < 1 || nKeyLen > MAX_KEY_LEN) return MORKA_EKEY;
     if (nRecordSize < 1 || nRecordSize > MAX_RECORD_SIZE) return MORKA_EBUFFER;
     // Claim the name first: an existing file is never touched.

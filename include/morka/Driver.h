@@ -26,7 +26,7 @@ enum CDriverIndex : int {
     DRV_KEYED = 3,       // 0x02, 0x04, 0x800: string keys
     DRV_DIRECT = 4,      // 0x08, 0x1000: record numbers
     DRV_RAW = 5,         // 0x200: raw record numbers
-    DRV_ISAM = 6,        // 0x400: empty until the ISAM engine fills it
+    DRV_ISAM = 6,        // 0x400: ISAM files (morka/DrvIsam.cpp)
     DRV_PRINTER = 8,     // printers: a spool file per printer name
     DRV_PIPE = 9,        // pipes: none yet; LINK closes a channel here like a printer
     DRV_COUNT = 10,

@@ -73,7 +73,8 @@ struct CStoreHeader {
 };
 
 // Creates a new store file: eOrg ORG_KEYED with a maximum key length of 1 to
-// 510 bytes, or ORG_DIRECT (key length ignored); record size 1 to 16 MiB.
+// 510 bytes, or ORG_DIRECT or ORG_ISAM (key length ignored; an ISAM file's
+// definition is added by morka/Isam.h); record size 1 to 16 MiB.
 // Returns 0, 17 when the name exists (nothing is changed then), 1029 for a
 // bad key length, 1028 for a bad record size, or the system error number.
 int t_StoreCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen);

@@ -15,6 +15,7 @@
 #include <morka/Mouse.h>
 #include <morka/FileName.h>
 #include <morka/FileOps.h>
+#include <morka/Isam.h>
 #include <morka/Settings.h>
 #include <morka/Store.h>
 #include <morka/StrMatch.h>
