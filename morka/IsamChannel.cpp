@@ -263,8 +263,8 @@ bool CIsamChannel::Step(CStep eStep, unsigned char* pImage) {
             case CStep::First: eOp = MDB_FIRST; break;
             case CStep::Last: eOp = MDB_LAST; break;
             case CStep::Next:
-                if (pos.ePos == CPos::End) bMissing = true;
-                else if (pos.ePos == CPos::At) {
+                if (pos.ePos == CPosKind::End) bMissing = true;
+                else if (pos.ePos == CPosKind::At) {
                     key = s_Val(pos.sKey);
                     rc = mdb_cursor_get(pCursor, &key, &val, MDB_SET_RANGE);
                     if (rc == 0 && key.mv_size == pos.sKey.size() && std::memcmp(key.mv_data, pos.sKey.data(), key.mv_size) == 0)
@@ -275,8 +275,8 @@ bool CIsamChannel::Step(CStep eStep, unsigned char* pImage) {
                 }
                 break;
             case CStep::Prev:
-                if (pos.ePos == CPos::Start) bMissing = true;
-                else if (pos.ePos == CPos::End) eOp = MDB_LAST;
+                if (pos.ePos == CPosKind::Start) bMissing = true;
+                else if (pos.ePos == CPosKind::End) eOp = MDB_LAST;
                 else {
                     key = s_Val(pos.sKey);
                     rc = mdb_cursor_get(pCursor, &key, &val, MDB_SET_RANGE);
@@ -290,7 +290,7 @@ bool CIsamChannel::Step(CStep eStep, unsigned char* pImage) {
             if (rc == MDB_NOTFOUND) {
                 Unlock();
                 bool bForward = eStep == CStep::Next || eStep == CStep::First;
-                pos.ePos = bForward ? CPos::End : CPos::Start;
+                pos.ePos = bForward ? CPosKind::End : CPosKind::Start;
                 throw static_cast<int>(MORKA_EEOF);
             }
             if (rc) CStore::Raise(rc);
@@ -306,7 +306,7 @@ bool CIsamChannel::Step(CStep eStep, unsigned char* pImage) {
         bool bGone;
         if (!Hold(uId, uSnapshot, bGone)) return false;
         CPos& pos = m_aPos[IndexAt()];
-        pos.ePos = CPos::At;
+        pos.ePos = CPosKind::At;
         pos.sKey.swap(sFound);
         if (bGone) continue;  // deleted meanwhile: look again from its place
         if (m_sImage.size() != static_cast<std::size_t>(m_def.nRecordSize)) throw ERR_RECORD;
@@ -379,14 +379,14 @@ bool CIsamChannel::Find(CIsamKey const& key, unsigned char* pImage) {
         CPos& pos = m_aPos[IndexAt()];
         if (!bFound) {
             Unlock();
-            pos.ePos = CPos::At;
+            pos.ePos = CPosKind::At;
             pos.sKey.swap(sLow);
             throw static_cast<int>(MORKA_ENOTFOUND);
         }
         bool bGone;
         if (!Hold(uId, uSnapshot, bGone)) return false;
         if (bGone) continue;
-        pos.ePos = CPos::At;
+        pos.ePos = CPosKind::At;
         pos.sKey.swap(sFound);
         if (m_sImage.size() != static_cast<std::size_t>(m_def.nRecordSize)) throw ERR_RECORD;
         std::memcpy(pImage, m_sImage.data(), m_sImage.size());
@@ -495,7 +495,7 @@ bool CIsamChannel::Change(unsigned char const* pNew) {
     }
     // A position on the record's old entry follows it to the new one.
     for (std::size_t i = 0; pNew && i < m_aPos.size() && i < aOld.size(); ++i)
-        if (m_aPos[i].ePos == CPos::At && m_aPos[i].sKey == aOld[i]) m_aPos[i].sKey = aNew[i];
+        if (m_aPos[i].ePos == CPosKind::At && m_aPos[i].sKey == aOld[i]) m_aPos[i].sKey = aNew[i];
     if (!pNew) m_uCurrent = 0;
     Unlock();
     return true;

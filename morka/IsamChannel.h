@@ -58,9 +58,9 @@ public:
     void Unlock();
 
 private:
-    enum class CPos { Start, At, End };
+    enum class CPosKind { Start, At, End };
     struct CPos {
-        CPos ePos = CPos::Start;
+        CPosKind ePos = CPosKind::Start;
         std::string sKey;
     };
     void Refresh();
