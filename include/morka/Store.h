@@ -107,9 +107,12 @@ public:
     CStore& operator=(CStore const&) = delete;
 
     // The store of the file at pszPath, opened (or shared when this process
-    // has it open already). Raises the system error number, 1011 when the
-    // file is not a store.
-    static std::shared_ptr<CStore> Open(char const* pszPath);
+    // has it open already). bWrite false: the store is only read, so it gets
+    // no written map and the file is left as it is (a later writer of this
+    // process shares it and writes through the file). Raises the system error
+    // number, 1011 when the file is not a store, 1088 when it is damaged
+    // (shorter than its pages in use).
+    static std::shared_ptr<CStore> Open(char const* pszPath, bool bWrite = true);
 
     CStoreHeader const& Header() const { return m_header; }
     MDB_env* Env() const { return m_pEnv; }
@@ -147,7 +150,7 @@ public:
 
 private:
     CStore() = default;
-    void OpenEnv(char const* pszPath);
+    void OpenEnv(char const* pszPath, bool bWrite);
     MDB_txn* BeginWrite();
     void Grow();
     // Apply without a closure object: the work and its context.

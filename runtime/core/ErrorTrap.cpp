@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <exception>
 #include <new>
 
 namespace morka {
@@ -179,6 +180,15 @@ int b_CurrentErrorNumber() {
     } catch (...) {
         return MORKA_EINTERNAL;
     }
+}
+
+void b_Uncaught() {
+    int n = MORKA_EINTERNAL;
+    if (std::current_exception()) {
+        n = b_CurrentErrorNumber();
+        if (n == 12) s_ReleaseReserves();
+    }
+    b_ErrorFatalHandler(n);
 }
 
 }  // namespace morka

@@ -13,7 +13,11 @@
 // field cut by the end of the stream is seen by the fetch (1087 for a
 // string, 1088 for a fixed-size field). A negative 4-byte string length ends
 // the record after the length (the fetch then reports 1087); the bytes after
-// it are read as the next record.
+// it are read as the next record. A record the stream ends inside, before
+// its end byte (a writer killed while writing it, or still writing it), is
+// no record: the reader meets the end of the file there, and a stream that
+// can seek goes back to the record's start, so a later READ finds the record
+// whole once it is, and OPEN for append can cut the torn tail away.
 #include <velbra/Record.h>
 #include <morka/morka.h>
 
@@ -112,6 +116,16 @@ public:
         Sync();
         m_pDriver->UngetChar(m_pFile, c);
     }
+    // The stream ended inside the record: nothing of it is returned, the end
+    // of the file is noted and a seekable stream goes back to its start.
+    void Torn() {
+        if (m_fp && m_nLen > 0) {
+            clearerr_unlocked(m_fp);
+            (void)fseeko(m_fp, -static_cast<off_t>(m_nLen), SEEK_CUR);
+        }
+        m_nLen = 0;
+        m_pFile->bEndOfFile = 1;
+    }
 
 private:
     void Load() {
@@ -157,7 +171,10 @@ void _Read(QXFILE* pFile) {
     CRecordReader in(pFile, pDriver);
     for (;;) {
         int c = in.Next();
-        if (c < 0) return;
+        if (c < 0) {
+            if (in.Length() > 0) in.Torn();
+            return;
+        }
         if (c == TAG_END) return;
         if (!s_StartsField(c)) {
             // Resynchronise on the next byte that can start a field.
@@ -175,7 +192,10 @@ void _Read(QXFILE* pFile) {
         if (!in.Take(nFixed)) {
             for (int k = 0; k < nFixed; ++k) {
                 int b = in.Next();
-                if (b < 0) return;
+                if (b < 0) {
+                    in.Torn();
+                    return;
+                }
                 in.Put(b);
             }
         }
@@ -192,6 +212,25 @@ void _Read(QXFILE* pFile) {
             if (nGot < nStep) break;  // the end of the stream shows at the next tag read
         }
     }
+}
+
+}  // namespace morka
+
+namespace morka {
+
+void _CutTornTail(QXFILE* pFile) {
+    FILE* f = pFile->pStream;
+    if (!f || !(pFile->eOrg & ORG_SEQUENTIAL) || std::fseek(f, 0, SEEK_SET) != 0) return;
+    // Read to the end: a torn last record leaves the stream at its start.
+    do {
+        _Read(pFile);
+    } while (!pFile->bEndOfFile);
+    off_t nWhole = ftello(f);
+    pFile->nRecordLen = 0;
+    pFile->iReadPos = 0;
+    pFile->nFields = 0;
+    pFile->bEndOfFile = 0;
+    if (nWhole >= 0) t_CutStream(pFile, nWhole);
 }
 
 }  // namespace morka
