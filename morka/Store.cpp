@@ -244,24 +244,26 @@ int t_StoreCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen) {
     MDB_env* pEnv = nullptr;
     int rc = s_OpenEnv(sTemp.c_str(), 0, &pEnv);
     if (rc == 0) {
+        std::unique_ptr<MDB_env, void (*)(MDB_env*)> env(pEnv, mdb_env_close);
         MDB_txn* pTxn = nullptr;
         rc = mdb_txn_begin(pEnv, nullptr, 0, &pTxn);
-        MDB_dbi dbiMeta = 0, dbiRecords = 0;
-        if (rc == 0) rc = mdb_dbi_open(pTxn, "meta", MDB_CREATE, &dbiMeta);
-        if (rc == 0) rc = mdb_dbi_open(pTxn, "records", MDB_CREATE, &dbiRecords);
         if (rc == 0) {
-            unsigned char ab[24];
-            std::memcpy(ab, HEADER_MAGIC, 8);
-            s_PutLe32(ab + 8, HEADER_VERSION);
-            s_PutLe32(ab + 12, static_cast<uint32_t>(eOrg));
-            s_PutLe32(ab + 16, static_cast<uint32_t>(nRecordSize));
-            s_PutLe32(ab + 20, static_cast<uint32_t>(nKeyLen));
-            MDB_val key{6, const_cast<char*>("header")}, val{sizeof ab, ab};
-            rc = mdb_put(pTxn, dbiMeta, &key, &val, 0);
+            CTxnGuard txn(pTxn);
+            MDB_dbi dbiMeta = 0, dbiRecords = 0;
+            rc = mdb_dbi_open(pTxn, "meta", MDB_CREATE, &dbiMeta);
+            if (rc == 0) rc = mdb_dbi_open(pTxn, "records", MDB_CREATE, &dbiRecords);
+            if (rc == 0) {
+                unsigned char ab[24];
+                std::memcpy(ab, HEADER_MAGIC, 8);
+                s_PutLe32(ab + 8, HEADER_VERSION);
+                s_PutLe32(ab + 12, static_cast<uint32_t>(eOrg));
+                s_PutLe32(ab + 16, static_cast<uint32_t>(nRecordSize));
+                s_PutLe32(ab + 20, static_cast<uint32_t>(nKeyLen));
+                MDB_val key{6, const_cast<char*>("header")}, val{sizeof ab, ab};
+                rc = mdb_put(pTxn, dbiMeta, &key, &val, 0);
+            }
+            if (rc == 0) rc = mdb_txn_commit(txn.Release());
         }
-        if (rc == 0) rc = mdb_txn_commit(pTxn);
-        else if (pTxn) mdb_txn_abort(pTxn);
-        mdb_env_close(pEnv);
     }
     ::unlink(t_StoreLockName(sTemp.c_str()).c_str());
     if (rc == 0 && ::renameat2(AT_FDCWD, sTemp.c_str(), AT_FDCWD, pszPath, RENAME_NOREPLACE) != 0) {

@@ -5,6 +5,7 @@
 
 #include <morka/Store.h>
 #include <morka/FileMngr.h>
+#include <morka/System.h>
 
 #include <lmdb.h>
 
