@@ -240,6 +240,9 @@ int t_StoreCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen) {
     std::string sTemp = std::string(pszPath) + ".crXXXXXX";
     int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
+    mode_t uMask = ::umask(0);
+    ::umask(uMask);
+    ::fchmod(fd, 0666 & ~uMask);  // what O_CREAT would have given the name
     ::close(fd);
     MDB_env* pEnv = nullptr;
     int rc = s_OpenEnv(sTemp.c_str(), 0, &pEnv);

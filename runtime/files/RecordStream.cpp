@@ -14,14 +14,14 @@
 // string, 1088 for a fixed-size field). A negative 4-byte string length ends
 // the record after the length (the fetch then reports 1087); the bytes after
 // it are read as the next record. A record the stream ends inside, before
-// its end byte (a writer killed while writing it, or still writing it), is
-// no record: the reader meets the end of the file there, and a stream that
-// can seek goes back to the record's start, so a later READ finds the record
-// whole once it is, and OPEN for append can cut the torn tail away.
+// its end byte (a writer killed while writing it), is no record: the reader
+// meets the end of the file there (its bytes are taken, so EOF answers true
+// as well), and OPEN for append cuts that torn tail away.
 #include <velbra/Record.h>
 #include <morka/morka.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,15 +116,15 @@ public:
         Sync();
         m_pDriver->UngetChar(m_pFile, c);
     }
-    // The stream ended inside the record: nothing of it is returned, the end
-    // of the file is noted and a seekable stream goes back to its start.
-    void Torn() {
-        if (m_fp && m_nLen > 0) {
-            clearerr_unlocked(m_fp);
-            (void)fseeko(m_fp, -static_cast<off_t>(m_nLen), SEEK_CUR);
-        }
+    // The stream ended inside the record: nothing of it is returned and the
+    // end of the file is noted. Answers the offset where the record began
+    // (-1 when the stream cannot tell).
+    long long Torn() {
+        long long iAt = m_fp ? static_cast<long long>(ftello(m_fp)) : -1;
+        if (iAt >= 0) iAt -= m_nLen;
         m_nLen = 0;
         m_pFile->bEndOfFile = 1;
+        return iAt;
     }
 
 private:
@@ -158,7 +158,11 @@ private:
 
 }  // namespace
 
-void _Read(QXFILE* pFile) {
+namespace {
+
+// _Read, answering in *piTornAt the offset where a torn last record began
+// (else left alone).
+void s_Read(QXFILE* pFile, long long* piTornAt) {
     pFile->nFields = 0;
     pFile->iReadPos = 0;
     pFile->nRecordLen = 0;
@@ -172,7 +176,7 @@ void _Read(QXFILE* pFile) {
     for (;;) {
         int c = in.Next();
         if (c < 0) {
-            if (in.Length() > 0) in.Torn();
+            if (in.Length() > 0) *piTornAt = in.Torn();
             return;
         }
         if (c == TAG_END) return;
@@ -193,7 +197,7 @@ void _Read(QXFILE* pFile) {
             for (int k = 0; k < nFixed; ++k) {
                 int b = in.Next();
                 if (b < 0) {
-                    in.Torn();
+                    *piTornAt = in.Torn();
                     return;
                 }
                 in.Put(b);
@@ -214,23 +218,26 @@ void _Read(QXFILE* pFile) {
     }
 }
 
-}  // namespace morka
+}  // namespace
 
-namespace morka {
+void _Read(QXFILE* pFile) {
+    long long iTornAt = -1;
+    s_Read(pFile, &iTornAt);
+}
 
 void _CutTornTail(QXFILE* pFile) {
     FILE* f = pFile->pStream;
     if (!f || !(pFile->eOrg & ORG_SEQUENTIAL) || std::fseek(f, 0, SEEK_SET) != 0) return;
-    // Read to the end: a torn last record leaves the stream at its start.
+    long long iTornAt = -1;
     do {
-        _Read(pFile);
+        s_Read(pFile, &iTornAt);
     } while (!pFile->bEndOfFile);
-    off_t nWhole = ftello(f);
     pFile->nRecordLen = 0;
     pFile->iReadPos = 0;
     pFile->nFields = 0;
     pFile->bEndOfFile = 0;
-    if (nWhole >= 0) t_CutStream(pFile, nWhole);
+    if (iTornAt >= 0) t_CutStream(pFile, iTornAt);
+    else t_CutStream(pFile, LLONG_MAX);
 }
 
 }  // namespace morka
