@@ -96,8 +96,9 @@ void _Buffer2Arrays(QXFILE* pFile, char const* pszTypes, va_list* pAp);
 void _Read(QXFILE* pFile);
 // OPEN for append of a sequential file: reads the records to the end and
 // cuts away a torn last record (a writer killed while writing it), so that
-// the records appended follow the last whole one. The stream is left at the
-// end of the file.
+// the records appended follow the last whole one. A file with a byte that
+// cannot start a field (text that PRINT wrote) is left whole. The stream is
+// left at the end of the file.
 void _CutTornTail(QXFILE* pFile);
 
 }  // namespace morka

@@ -160,9 +160,14 @@ private:
 
 namespace {
 
-// _Read, answering in *piTornAt the offset where a torn last record began
-// (else left alone).
-void s_Read(QXFILE* pFile, long long* piTornAt) {
+// What a read met besides records: where a torn last record began, and
+// whether a byte that cannot start a field came (the file holds text).
+struct CReadNote {
+    long long iTornAt = -1;
+    bool bForeign = false;
+};
+
+void s_Read(QXFILE* pFile, CReadNote& note) {
     pFile->nFields = 0;
     pFile->iReadPos = 0;
     pFile->nRecordLen = 0;
@@ -176,12 +181,13 @@ void s_Read(QXFILE* pFile, long long* piTornAt) {
     for (;;) {
         int c = in.Next();
         if (c < 0) {
-            if (in.Length() > 0) *piTornAt = in.Torn();
+            if (in.Length() > 0) note.iTornAt = in.Torn();
             return;
         }
         if (c == TAG_END) return;
         if (!s_StartsField(c)) {
             // Resynchronise on the next byte that can start a field.
+            note.bForeign = true;
             do {
                 c = in.Next();
             } while (c > 0 && !s_StartsField(c));
@@ -197,7 +203,7 @@ void s_Read(QXFILE* pFile, long long* piTornAt) {
             for (int k = 0; k < nFixed; ++k) {
                 int b = in.Next();
                 if (b < 0) {
-                    *piTornAt = in.Torn();
+                    note.iTornAt = in.Torn();
                     return;
                 }
                 in.Put(b);
@@ -221,23 +227,23 @@ void s_Read(QXFILE* pFile, long long* piTornAt) {
 }  // namespace
 
 void _Read(QXFILE* pFile) {
-    long long iTornAt = -1;
-    s_Read(pFile, &iTornAt);
+    CReadNote note;
+    s_Read(pFile, note);
 }
 
 void _CutTornTail(QXFILE* pFile) {
     FILE* f = pFile->pStream;
     if (!f || !(pFile->eOrg & ORG_SEQUENTIAL) || std::fseek(f, 0, SEEK_SET) != 0) return;
-    long long iTornAt = -1;
+    CReadNote note;
     do {
-        s_Read(pFile, &iTornAt);
+        s_Read(pFile, note);
     } while (!pFile->bEndOfFile);
     pFile->nRecordLen = 0;
     pFile->iReadPos = 0;
     pFile->nFields = 0;
     pFile->bEndOfFile = 0;
-    if (iTornAt >= 0) t_CutStream(pFile, iTornAt);
-    else t_CutStream(pFile, LLONG_MAX);
+    // A sequential file PRINT wrote holds text, not records: it is never cut.
+    t_CutStream(pFile, note.iTornAt >= 0 && !note.bForeign ? note.iTornAt : LLONG_MAX);
 }
 
 }  // namespace morka
