@@ -142,7 +142,8 @@ TEST_F(FileRecord, TornLastRecordIsNeverRead) {
             Close(3);
             EXPECT_EQ(b_ReadFile("torn.dat"), sBytes.substr(0, nWhole) + std::string("\x04\x04next\0", 7));
         }
-    }    // Text that PRINT wrote to a sequential file is no torn record, whatever
+    }
+    // Text that PRINT wrote to a sequential file is no torn record, whatever
     // its last bytes (a tab is the tag of a 4-byte number).
     b_WriteFile("text.dat", "a line\r\nend\tx");
     Open(3, "text.dat", ORG_SEQUENTIAL, ACC_APPEND, 0);
