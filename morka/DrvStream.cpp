@@ -71,12 +71,21 @@ bool CStreamDriver::Open(QXFILE* pFile) {
         if (m.eAccess != pFile->eAccess) continue;
         int iFlags = m.iOpenFlags;
         if (pFile->uFlags & UF_NOCREATE) iFlags &= ~O_CREAT;
-        char const* pszMode = m.pszMode;
-        if (m.eAccess == ACC_APPEND && pFile->eOrg == ORG_SEQUENTIAL) {
-            iFlags = (iFlags & ~O_WRONLY) | O_RDWR;
-            pszMode = "a+";
+        bool bOpened;
+        try {
+            // A sequential file to append to is readable as well where it
+            // allows (a write-only file is appended to as it is; a FIFO or
+            // device is never read).
+            struct stat st {};
+            bool bReadable = m.eAccess == ACC_APPEND && pFile->eOrg == ORG_SEQUENTIAL &&
+                             (::stat(pFile->sPath.c_str(), &st) != 0 || S_ISREG(st.st_mode));
+            bOpened = bReadable ? OpenStream(pFile, (iFlags & ~O_WRONLY) | O_RDWR, "a+", true, false)
+                                : OpenStream(pFile, iFlags, m.pszMode, m.eAccess != ACC_INPUT, m.eAccess == ACC_OUTPUT);
+        } catch (int n) {
+            if (n != EACCES || m.eAccess != ACC_APPEND) throw;
+            bOpened = OpenStream(pFile, iFlags, m.pszMode, true, false);
         }
-        if (!OpenStream(pFile, iFlags, pszMode, m.eAccess != ACC_INPUT, m.eAccess == ACC_OUTPUT)) return false;
+        if (!bOpened) return false;
         CStreamState* pState = s_State(pFile);
         if (pState->bRegular && pFile->eOrg == ORG_SEQUENTIAL) {
             pState->pBuffer.reset(new (std::nothrow) char[s_kRecordBuffer]);
@@ -123,6 +132,9 @@ bool s_OpenFifo(QXFILE* pFile, int iOpenFlags, struct stat const& stPath, int& f
 }  // namespace
 
 bool CStreamDriver::OpenStream(QXFILE* pFile, int iOpenFlags, char const* pszMode, bool bExclusive, bool bTruncate) {
+    // What may fail for memory is had before the file is opened.
+    auto pState = std::make_unique<CStreamState>();
+    t_SetRecordSize(pFile, s_kBufferSize);
     struct stat stPath {};
     int fd;
     if (::stat(pFile->sPath.c_str(), &stPath) == 0 && S_ISFIFO(stPath.st_mode)) {
@@ -156,14 +168,12 @@ bool CStreamDriver::OpenStream(QXFILE* pFile, int iOpenFlags, char const* pszMod
         close(fd);
         Raise(pFile, n);
     }
-    auto* pState = new CStreamState;
     pState->bRegular = S_ISREG(st.st_mode);
     pState->bUpdate = pFile->eAccess == ACC_UPDATE;
     pState->tLastFlush = s_NowMs();
     pFile->pStream = f;
-    pFile->pDriverState = pState;
+    pFile->pDriverState = pState.release();
     pFile->iLockSlot = iSlot;
-    t_SetRecordSize(pFile, s_kBufferSize);
     return true;
 }
 
