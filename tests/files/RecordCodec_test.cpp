@@ -436,7 +436,6 @@ TEST(RecordStreamRead, DamagedStreams) {
         char const* pszRecord;  // bytes of the first record
         bool bEof;
         char const* pszNext;    // bytes of the second record ("-" none read)
-        // A record cut by the end of the stream reads as the end of the file.
     } const aCases[] = {
         {"seq-1 cut inside a string", "01 05 00 04 05 41 42", "", true, "-"},
         {"seq-2 cut inside a fixed field", "01 05 00 09 70", "", true, "-"},
