@@ -8,7 +8,8 @@
 //   records are shared between programs through the record locks;
 // - the record buffer is the file's record size; a record written stores the
 //   iWritePos bytes at the start of the buffer;
-// - CREATE without sizes makes 256-byte records and 32-byte keys;
+// - CREATE without sizes (0) makes 256-byte records and 32-byte keys; a
+//   negative size is refused (1028 record, 1029 key);
 // - a positional read at the end raises 1063 and sets bEndOfFile (EOF then
 //   answers -1); a successful one clears it;
 // - a channel handed to a linked program keeps its position; the record it
@@ -26,10 +27,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace morka {
 
@@ -37,6 +41,29 @@ namespace {
 
 constexpr int DEFAULT_RECORD_SIZE = 256;
 constexpr int DEFAULT_KEY_LEN = 32;
+
+// Owners for the way out of Open: a descriptor and a file-lock slot.
+class CFd {
+public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    CFd(CFd const&) = delete;
+    CFd& operator=(CFd const&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+struct CLockSlot {
+    int iSlot = -1;
+    CLockSlot() = default;
+    CLockSlot(CLockSlot const&) = delete;
+    CLockSlot& operator=(CLockSlot const&) = delete;
+    ~CLockSlot() { t_UnlockFile(iSlot); }
+};
 
 struct CKeyedState {
     CStoreChannel ch;
@@ -78,13 +105,16 @@ private:
     std::string_view Key(QXFILE* pFile, CKeyedState* pState) const;
     void Load(QXFILE* pFile, std::string const& sRecord);
     bool Step(QXFILE* pFile, CStepFn fn);
-    // Runs op; an error raised is stored in the channel first.
+    // Runs op; an error raised is stored in the channel first (memory
+    // exhaustion as 12).
     template <class TOp>
     bool Guard(QXFILE* pFile, TOp&& op) {
         try {
             return op();
         } catch (int n) {
             Raise(pFile, n);
+        } catch (std::bad_alloc const&) {
+            Raise(pFile, ENOMEM);
         }
     }
 
@@ -98,39 +128,27 @@ CKeyedState* CKeyedDriver::State(QXFILE* pFile) {
 }
 
 bool CKeyedDriver::Open(QXFILE* pFile) {
-    char const* pszPath = pFile->sPath.c_str();
-    CStoreHeader header;
-    unsigned long long nRecords = 0;
-    int n = t_StoreInfo(pszPath, header, nRecords);
-    if (n) Raise(pFile, n);
-    if (header.eOrg != m_eFileOrg) Raise(pFile, MORKA_EBADORG);
-    if (!(pFile->uFlags & UF_NOLOCK)) {
-        int fd = ::open(pszPath, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) Raise(pFile, errno);
-        int iSlot;
-        try {
-            iSlot = t_LockFile(fd, false);
-        } catch (int e) {
-            ::close(fd);
-            Raise(pFile, e);
+    return Guard(pFile, [&] {
+        char const* pszPath = pFile->sPath.c_str();
+        CStoreHeader header;
+        unsigned long long nRecords = 0;
+        if (int n = t_StoreInfo(pszPath, header, nRecords)) throw n;
+        if (header.eOrg != m_eFileOrg) throw static_cast<int>(MORKA_EBADORG);
+        CLockSlot lock;
+        if (!(pFile->uFlags & UF_NOLOCK)) {
+            CFd fd(::open(pszPath, O_RDONLY | O_CLOEXEC));
+            if (fd.Get() < 0) throw errno;
+            lock.iSlot = t_LockFile(fd.Get(), false);
+            if (lock.iSlot < 0) return false;
         }
-        ::close(fd);
-        if (iSlot < 0) return false;
-        pFile->iLockSlot = iSlot;
-    }
-    auto* pState = new CKeyedState;
-    try {
+        auto pState = std::make_unique<CKeyedState>();
         pState->ch.Open(pszPath, (pFile->eAccess & ACC_OUTPUT) != 0);
         t_SetRecordSize(pFile, header.nRecordSize);
         if (m_eFileOrg == ORG_KEYED) t_SetKeyLen(pFile, header.nKeyLen);
-    } catch (int e) {
-        delete pState;
-        if (pFile->iLockSlot >= 0) t_UnlockFile(pFile->iLockSlot);
-        pFile->iLockSlot = -1;
-        Raise(pFile, e);
-    }
-    pFile->pDriverState = pState;
-    return true;
+        pFile->pDriverState = pState.release();
+        pFile->iLockSlot = std::exchange(lock.iSlot, -1);
+        return true;
+    });
 }
 
 void CKeyedDriver::Close(QXFILE* pFile) {
@@ -238,17 +256,15 @@ void CKeyedDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
     char szPos[2048] = "";
     std::sscanf(sState.c_str(), "%d %2047s", &fdLock, szPos);
     if (fdLock >= 0) pFile->iLockSlot = t_AdoptLock(fdLock, false);
-    auto* pState = new CKeyedState;
-    try {
+    Guard(pFile, [&] {
+        auto pState = std::make_unique<CKeyedState>();
         pState->ch.Open(pFile->sPath.c_str(), (pFile->eAccess & ACC_OUTPUT) != 0);
         pState->ch.SetPosition(szPos);
         t_SetRecordSize(pFile, pState->ch.Header().nRecordSize);
         if (m_eFileOrg == ORG_KEYED) t_SetKeyLen(pFile, pState->ch.Header().nKeyLen);
-    } catch (int n) {
-        delete pState;
-        Raise(pFile, n);
-    }
-    pFile->pDriverState = pState;
+        pFile->pDriverState = pState.release();
+        return true;
+    });
 }
 
 bool CKeyedDriver::Probe(CBString const& sPath) {
@@ -259,6 +275,8 @@ bool CKeyedDriver::Probe(CBString const& sPath) {
 }
 
 void CKeyedDriver::Create(CBString const& sPath, CCreateArgs const& args) {
+    if (args.nRecordSize < 0) throw static_cast<int>(MORKA_EBUFFER);
+    if (args.nKeyLen < 0) throw static_cast<int>(MORKA_EKEY);
     int nSize = args.nRecordSize > 0 ? args.nRecordSize : DEFAULT_RECORD_SIZE;
     int nKey = args.nKeyLen > 0 ? args.nKeyLen : DEFAULT_KEY_LEN;
     int n = t_StoreCreate(sPath.c_str(), m_eFileOrg, nSize, nKey);

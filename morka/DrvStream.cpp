@@ -2,7 +2,10 @@
 // 0x100 are two objects of it). OPEN for output truncates only after the lock
 // is held, so a program that waits for a file never empties it under the
 // program that holds it. Input access takes a shared lock, every other access
-// an exclusive one.
+// an exclusive one. A sequential file opened for append is opened for
+// reading too, so that its torn tail can be found and cut (t_CutStream).
+// A FIFO is opened without blocking: OPEN waits for its peer in the lock-wait
+// loop, bounded by OPTION LOCK (s_OpenFifo).
 #include "DrvStream.h"
 #include "DriverTable.h"
 #include "PlainFile.h"
@@ -12,10 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <new>
+#include <poll.h>
 #include <stdio_ext.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,7 +81,21 @@ bool CStreamDriver::Open(QXFILE* pFile) {
         if (m.eAccess != pFile->eAccess) continue;
         int iFlags = m.iOpenFlags;
         if (pFile->uFlags & UF_NOCREATE) iFlags &= ~O_CREAT;
-        if (!OpenStream(pFile, iFlags, m.pszMode, m.eAccess != ACC_INPUT, m.eAccess == ACC_OUTPUT)) return false;
+        bool bOpened;
+        try {
+            // A sequential file to append to is readable as well where it
+            // allows (a write-only file is appended to as it is; a FIFO or
+            // device is never read).
+            struct stat st {};
+            bool bReadable = m.eAccess == ACC_APPEND && pFile->eOrg == ORG_SEQUENTIAL &&
+                             (::stat(pFile->sPath.c_str(), &st) != 0 || S_ISREG(st.st_mode));
+            bOpened = bReadable ? OpenStream(pFile, (iFlags & ~O_WRONLY) | O_RDWR, "a+", true, false)
+                                : OpenStream(pFile, iFlags, m.pszMode, m.eAccess != ACC_INPUT, m.eAccess == ACC_OUTPUT);
+        } catch (int n) {
+            if (n != EACCES || m.eAccess != ACC_APPEND) throw;
+            bOpened = OpenStream(pFile, iFlags, m.pszMode, true, false);
+        }
+        if (!bOpened) return false;
         CStreamState* pState = s_State(pFile);
         if (pState->bRegular && pFile->eOrg == ORG_SEQUENTIAL) {
             pState->pBuffer.reset(new (std::nothrow) char[s_kRecordBuffer]);
@@ -87,9 +107,52 @@ bool CStreamDriver::Open(QXFILE* pFile) {
     Raise(pFile, EINVAL);
 }
 
+namespace {
+
+// Opens a FIFO: true with the descriptor in fdOut, false while it has no
+// peer. A FIFO is opened without blocking, so that OPEN waits for the other
+// side in the lock-wait loop (and its limit) instead of inside open(2): for
+// output, open answers ENXIO while no reader is there; for input, the read
+// end is kept between the tries (a writer may open meanwhile) and the wait
+// ends once a writer has written or come and gone. The descriptor then
+// blocks again as a stream's should.
+bool s_OpenFifo(QXFILE* pFile, int iOpenFlags, struct stat const& stPath, int& fdOut) {
+    static std::map<std::pair<dev_t, ino_t>, int> s_mapWaiting;
+    auto key = std::make_pair(stPath.st_dev, stPath.st_ino);
+    auto it = s_mapWaiting.find(key);
+    int fd = it != s_mapWaiting.end() ? it->second : open(pFile->sPath.c_str(), iOpenFlags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO) return false;
+        pFile->iErrno = errno;
+        throw pFile->iErrno;
+    }
+    if ((iOpenFlags & O_ACCMODE) == O_RDONLY) {
+        struct pollfd pfd {fd, POLLIN, 0};
+        if (poll(&pfd, 1, 0) <= 0 || !(pfd.revents & (POLLIN | POLLHUP))) {
+            s_mapWaiting[key] = fd;
+            return false;
+        }
+        s_mapWaiting.erase(key);
+    }
+    (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fdOut = fd;
+    return true;
+}
+
+}  // namespace
+
 bool CStreamDriver::OpenStream(QXFILE* pFile, int iOpenFlags, char const* pszMode, bool bExclusive, bool bTruncate) {
-    int fd = open(pFile->sPath.c_str(), iOpenFlags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) Raise(pFile, errno);
+    // What may fail for memory is had before the file is opened.
+    auto pState = std::make_unique<CStreamState>();
+    t_SetRecordSize(pFile, s_kBufferSize);
+    struct stat stPath {};
+    int fd;
+    if (::stat(pFile->sPath.c_str(), &stPath) == 0 && S_ISFIFO(stPath.st_mode)) {
+        if (!s_OpenFifo(pFile, iOpenFlags, stPath, fd)) return false;
+    } else {
+        fd = open(pFile->sPath.c_str(), iOpenFlags | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) Raise(pFile, errno);
+    }
     struct stat st {};
     int iSlot = -1;
     try {
@@ -115,15 +178,27 @@ bool CStreamDriver::OpenStream(QXFILE* pFile, int iOpenFlags, char const* pszMod
         close(fd);
         Raise(pFile, n);
     }
-    auto* pState = new CStreamState;
     pState->bRegular = S_ISREG(st.st_mode);
     pState->bUpdate = pFile->eAccess == ACC_UPDATE;
     pState->tLastFlush = s_NowMs();
     pFile->pStream = f;
-    pFile->pDriverState = pState;
+    pFile->pDriverState = pState.release();
     pFile->iLockSlot = iSlot;
-    t_SetRecordSize(pFile, s_kBufferSize);
     return true;
+}
+
+void t_CutStream(QXFILE* pFile, long long nSize) {
+    FILE* f = pFile->pStream;
+    if (!f) return;
+    struct stat st {};
+    int fd = fileno(f);
+    bool bDone = fflush_unlocked(f) == 0 && fstat(fd, &st) == 0 &&
+                 (!S_ISREG(st.st_mode) || nSize >= st.st_size || ftruncate(fd, static_cast<off_t>(nSize)) == 0) &&
+                 fseeko(f, 0, SEEK_END) == 0;
+    if (!bDone) {
+        pFile->iErrno = errno ? errno : EIO;
+        throw pFile->iErrno;
+    }
 }
 
 void CStreamDriver::Close(QXFILE* pFile) {
@@ -273,7 +348,9 @@ bool CStreamDriver::ReadLine(QXFILE* pFile) {
     int n = 0;
     int c;
     while ((c = getc_unlocked(f)) != EOF && c != '\n' && c != '\r') {
-        if (n + 1 >= pFile->nBufferSize) GrowBuffer(pFile, s_kBufferSize);
+        // The buffer doubles (a long line costs no quadratic copying) up to
+        // the longest string; a longer line raises 75 (GrowBuffer).
+        if (n + 1 >= pFile->nBufferSize) GrowBuffer(pFile, std::max(s_kBufferSize, std::min(pFile->nBufferSize, INT_MAX - pFile->nBufferSize)));
         pFile->pRecord[n++] = static_cast<unsigned char>(c);
     }
     if (c == '\r') {
@@ -290,7 +367,10 @@ bool CStreamDriver::ReadLine(QXFILE* pFile) {
     return true;
 }
 
-void CStreamDriver::GrowBuffer(QXFILE* pFile, int nBytes) { t_SetRecordSize(pFile, pFile->nBufferSize + nBytes); }
+void CStreamDriver::GrowBuffer(QXFILE* pFile, int nBytes) {
+    if (nBytes > INT_MAX - pFile->nBufferSize) Raise(pFile, EOVERFLOW);
+    t_SetRecordSize(pFile, pFile->nBufferSize + nBytes);
+}
 
 void CStreamDriver::Attach(QXFILE* pFile, int iDriver) {
     CDriver::Attach(pFile, iDriver);

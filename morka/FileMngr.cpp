@@ -112,6 +112,7 @@ bool t_Open(int ch, char const* name, int devType, int org, int access, unsigned
     t_sMorkaFname = sName;
     t_sLinuxFname = CBString();
     if (sName.empty()) s_Raise(pFile, MORKA_EBADNAME);
+    if (access != ACC_INPUT && access != ACC_OUTPUT && access != ACC_UPDATE && access != ACC_APPEND) s_Raise(pFile, EINVAL);
 
     int iDriver = -1;
     CBString sPath;

@@ -5,6 +5,11 @@
 //   its disk blocks first; 512 reader slots, at most 16 named databases;
 // - a file the process may not write is opened read-only;
 // - readers left behind by dead processes are cleared at each open;
+// - a file is checked before LMDB maps it: the newest meta page's count of
+//   pages in use must fit in the file (a file cut short is 1088, never a
+//   fault in the map), and LMDB's assertions raise 1088 instead of aborting;
+// - a store opened only to be read gets no written map, so an input OPEN
+//   never grows or changes the file;
 // - the header is "VLBRSTOR", then version, organisation, record size and
 //   maximum key length as 32-bit little-endian numbers;
 // - after fork() the child never touches the parent's environments (LMDB
@@ -17,6 +22,7 @@
 #include <lmdb.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -49,6 +55,18 @@ void s_ForkChild() {
     s_mapOpen.clear();
 }
 
+// The layout of an LMDB meta page (pages 0 and 1): magic, version, the
+// page size (kept in the free database's pad field), last page used and
+// transaction number.
+constexpr std::size_t META_MAGIC = 16;
+constexpr std::size_t META_VERSION = 20;
+constexpr std::size_t META_PAGE_SIZE = 40;
+constexpr std::size_t META_LAST_PAGE = 136;
+constexpr std::size_t META_TXNID = 144;
+constexpr std::size_t META_SIZE = 152;
+constexpr uint32_t LMDB_MAGIC = 0xBEEFC0DE;
+constexpr uint32_t LMDB_DATA_VERSION = 1;
+
 long long s_Now() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
@@ -62,6 +80,44 @@ void s_PutLe32(unsigned char* p, uint32_t u) {
 uint32_t s_GetLe32(unsigned char const* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint64_t s_GetLe64(unsigned char const* p) { return s_GetLe32(p) | static_cast<uint64_t>(s_GetLe32(p + 4)) << 32; }
+
+// LMDB checks its pages with assertions that would abort the program; a
+// failed one means a damaged file and is raised as 1088 instead (LMDB's C
+// frames carry unwind tables, so the number reaches the caller's handler,
+// whose guards end the transaction).
+void s_AssertFailed(MDB_env*, char const*) { throw static_cast<int>(MORKA_ECORRRECORD); }
+
+// Checks that the file holds every page its newest meta page claims, before
+// LMDB maps it: a file cut short would send LMDB into pages past its end
+// (SIGBUS in a read map, zero pages taken for data in a written one).
+// Returns 0, 1088 for a damaged file, or the system error number.
+int s_CheckPages(char const* pszPath) {
+    int fd = ::open(pszPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st;
+    unsigned char abFirst[META_SIZE];
+    bool bRead = ::fstat(fd, &st) == 0 && ::pread(fd, abFirst, sizeof abFirst, 0) == static_cast<ssize_t>(sizeof abFirst);
+    uint32_t uPage = bRead ? s_GetLe32(abFirst + META_PAGE_SIZE) : 0;
+    bool bPageOk = uPage >= 512 && uPage <= 65536 && (uPage & (uPage - 1)) == 0;
+    unsigned char abSecond[META_SIZE];
+    bRead = bRead && bPageOk && ::pread(fd, abSecond, sizeof abSecond, uPage) == static_cast<ssize_t>(sizeof abSecond);
+    ::close(fd);
+    if (!bRead) return MORKA_ECORRRECORD;
+    uint64_t nNeed = 0, uTxn = 0;
+    bool bAny = false;
+    for (unsigned char const* ab : {abFirst, abSecond}) {
+        if (s_GetLe32(ab + META_MAGIC) != LMDB_MAGIC || s_GetLe32(ab + META_VERSION) != LMDB_DATA_VERSION) continue;
+        uint64_t u = s_GetLe64(ab + META_TXNID);
+        if (bAny && u < uTxn) continue;
+        bAny = true;
+        uTxn = u;
+        nNeed = (s_GetLe64(ab + META_LAST_PAGE) + 1) * uPage;
+    }
+    if (!bAny || nNeed > static_cast<uint64_t>(st.st_size)) return MORKA_ECORRRECORD;
+    return 0;
 }
 
 std::size_t s_RoundMap(std::size_t n) { return n <= MAP_STEP ? MAP_STEP : (n + MAP_STEP - 1) / MAP_STEP * MAP_STEP; }
@@ -90,6 +146,7 @@ int s_OpenEnv(char const* pszPath, unsigned uFlags, MDB_env** ppEnv) {
     MDB_env* pEnv = nullptr;
     int rc = mdb_env_create(&pEnv);
     if (rc) return rc;
+    mdb_env_set_assert(pEnv, s_AssertFailed);
     mdb_env_set_maxdbs(pEnv, MAX_DBS);
     mdb_env_set_maxreaders(pEnv, MAX_READERS);
     mdb_env_set_mapsize(pEnv, nMap);
@@ -106,9 +163,11 @@ int s_OpenEnv(char const* pszPath, unsigned uFlags, MDB_env** ppEnv) {
 
 // Commits go to a written map and are not forced one by one, or (b_syncwrite)
 // are forced to disk each.
-unsigned s_SyncFlags(bool& bSyncEach) {
+// A store only read gets no written map (LMDB would grow the file to it).
+unsigned s_SyncFlags(bool& bSyncEach, bool bWrite) {
     bSyncEach = getintenv("b_syncwrite", 0) != 0;
-    return bSyncEach ? 0 : MDB_NOSYNC | MDB_WRITEMAP;
+    if (bSyncEach) return 0;
+    return bWrite ? MDB_NOSYNC | MDB_WRITEMAP : MDB_NOSYNC;
 }
 
 // Aborts a transaction unless it was handed on.
@@ -118,6 +177,9 @@ public:
     ~CTxnGuard() {
         if (m_pTxn) mdb_txn_abort(m_pTxn);
     }
+    CTxnGuard(CTxnGuard const&) = delete;
+    CTxnGuard& operator=(CTxnGuard const&) = delete;
+    MDB_txn* Get() const { return m_pTxn; }
     MDB_txn* Release() { return std::exchange(m_pTxn, nullptr); }
 
 private:
@@ -171,35 +233,50 @@ int t_StoreCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen) {
     if (eOrg != ORG_KEYED) nKeyLen = 0;
     else if (nKeyLen < 1 || nKeyLen > MAX_KEY_LEN) return MORKA_EKEY;
     if (nRecordSize < 1 || nRecordSize > MAX_RECORD_SIZE) return MORKA_EBUFFER;
-    // Claim the name first: an existing file is never touched.
-    int fd = ::open(pszPath, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    struct stat st;
+    if (::lstat(pszPath, &st) == 0) return EEXIST;
+    // The file is made under a temporary name beside its own and moved into
+    // place whole, so a program killed meanwhile leaves the name free (and at
+    // worst a stray temporary file), never a half-made store under it.
+    std::string sTemp = std::string(pszPath) + ".crXXXXXX";
+    int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
+    mode_t uMask = ::umask(0);
+    ::umask(uMask);
+    ::fchmod(fd, 0666 & ~uMask);  // what O_CREAT would have given the name
     ::close(fd);
     MDB_env* pEnv = nullptr;
-    int rc = s_OpenEnv(pszPath, 0, &pEnv);
+    int rc = s_OpenEnv(sTemp.c_str(), 0, &pEnv);
     if (rc == 0) {
+        std::unique_ptr<MDB_env, void (*)(MDB_env*)> env(pEnv, mdb_env_close);
         MDB_txn* pTxn = nullptr;
         rc = mdb_txn_begin(pEnv, nullptr, 0, &pTxn);
-        MDB_dbi dbiMeta = 0, dbiRecords = 0;
-        if (rc == 0) rc = mdb_dbi_open(pTxn, "meta", MDB_CREATE, &dbiMeta);
-        if (rc == 0) rc = mdb_dbi_open(pTxn, "records", MDB_CREATE, &dbiRecords);
         if (rc == 0) {
-            unsigned char ab[24];
-            std::memcpy(ab, HEADER_MAGIC, 8);
-            s_PutLe32(ab + 8, HEADER_VERSION);
-            s_PutLe32(ab + 12, static_cast<uint32_t>(eOrg));
-            s_PutLe32(ab + 16, static_cast<uint32_t>(nRecordSize));
-            s_PutLe32(ab + 20, static_cast<uint32_t>(nKeyLen));
-            MDB_val key{6, const_cast<char*>("header")}, val{sizeof ab, ab};
-            rc = mdb_put(pTxn, dbiMeta, &key, &val, 0);
+            CTxnGuard txn(pTxn);
+            MDB_dbi dbiMeta = 0, dbiRecords = 0;
+            rc = mdb_dbi_open(pTxn, "meta", MDB_CREATE, &dbiMeta);
+            if (rc == 0) rc = mdb_dbi_open(pTxn, "records", MDB_CREATE, &dbiRecords);
+            if (rc == 0) {
+                unsigned char ab[24];
+                std::memcpy(ab, HEADER_MAGIC, 8);
+                s_PutLe32(ab + 8, HEADER_VERSION);
+                s_PutLe32(ab + 12, static_cast<uint32_t>(eOrg));
+                s_PutLe32(ab + 16, static_cast<uint32_t>(nRecordSize));
+                s_PutLe32(ab + 20, static_cast<uint32_t>(nKeyLen));
+                MDB_val key{6, const_cast<char*>("header")}, val{sizeof ab, ab};
+                rc = mdb_put(pTxn, dbiMeta, &key, &val, 0);
+            }
+            if (rc == 0) rc = mdb_txn_commit(txn.Release());
         }
-        if (rc == 0) rc = mdb_txn_commit(pTxn);
-        else if (pTxn) mdb_txn_abort(pTxn);
-        mdb_env_close(pEnv);
     }
+    ::unlink(t_StoreLockName(sTemp.c_str()).c_str());
+    if (rc == 0 && ::renameat2(AT_FDCWD, sTemp.c_str(), AT_FDCWD, pszPath, RENAME_NOREPLACE) != 0) {
+        rc = errno;
+        // A file system without RENAME_NOREPLACE: link never replaces either.
+        if ((rc == EINVAL || rc == ENOSYS) && ::link(sTemp.c_str(), pszPath) == 0) rc = 0;
+    }
+    ::unlink(sTemp.c_str());
     if (rc) {
-        ::unlink(pszPath);
-        ::unlink(t_StoreLockName(pszPath).c_str());
         try {
             CStore::Raise(rc);
         } catch (int n) {
@@ -234,7 +311,7 @@ void t_StoreCopy(char const* pszFrom, char const* pszTo, bool bReplace, bool bKe
             if (bInUse) throw static_cast<int>(MORKA_ELOCKED);
         }
     }
-    std::shared_ptr<CStore> pStore = CStore::Open(pszFrom);
+    std::shared_ptr<CStore> pStore = CStore::Open(pszFrom, false);
     std::string sTemp = std::string(pszTo) + ".cpXXXXXX";
     int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
     if (fd < 0) throw errno;
@@ -268,7 +345,7 @@ void t_StoreCopy(char const* pszFrom, char const* pszTo, bool bReplace, bool bKe
 
 int t_StoreInfo(char const* pszPath, CStoreHeader& header, unsigned long long& nRecords) {
     try {
-        std::shared_ptr<CStore> pStore = CStore::Open(pszPath);
+        std::shared_ptr<CStore> pStore = CStore::Open(pszPath, false);
         header = pStore->Header();
         nRecords = pStore->Count();
         return 0;
@@ -277,7 +354,7 @@ int t_StoreInfo(char const* pszPath, CStoreHeader& header, unsigned long long& n
     }
 }
 
-std::shared_ptr<CStore> CStore::Open(char const* pszPath) {
+std::shared_ptr<CStore> CStore::Open(char const* pszPath, bool bWrite) {
     if (!s_bAtFork) {
         pthread_atfork(nullptr, nullptr, s_ForkChild);
         s_bAtFork = true;
@@ -291,16 +368,17 @@ std::shared_ptr<CStore> CStore::Open(char const* pszPath) {
         if (std::shared_ptr<CStore> p = it->second.lock()) return p;
     }
     if (!t_IsStoreFile(pszPath)) throw static_cast<int>(MORKA_EBADORG);
+    if (int n = s_CheckPages(pszPath)) throw n;
     std::shared_ptr<CStore> p(new CStore);
-    p->OpenEnv(pszPath);
+    p->OpenEnv(pszPath, bWrite);
     s_mapOpen[key] = p;
     return p;
 }
 
-void CStore::OpenEnv(char const* pszPath) {
+void CStore::OpenEnv(char const* pszPath, bool bWrite) {
     m_sPath = pszPath;
     m_uGeneration = s_uGeneration;
-    unsigned uFlags = s_SyncFlags(m_bSyncEach);
+    unsigned uFlags = s_SyncFlags(m_bSyncEach, bWrite);
     int rc = s_OpenEnv(pszPath, uFlags, &m_pEnv);
     if (rc == EACCES) rc = s_OpenEnv(pszPath, uFlags | MDB_RDONLY, &m_pEnv);
     if (rc) Raise(rc);
@@ -398,13 +476,11 @@ MDB_txn* CStore::BeginWrite() {
 
 void CStore::ApplyWork(int (*pfnWork)(MDB_txn*, void*), void* pWork) {
     for (;;) {
-        MDB_txn* pTxn = BeginWrite();
-        int rc = pfnWork(pTxn, pWork);
-        if (rc) {
-            mdb_txn_abort(pTxn);
-        } else {
-            rc = mdb_txn_commit(pTxn);
-        }
+        // The guard abandons the transaction on every way out but the commit
+        // (which ends it, whatever it answers), also when the work raises.
+        CTxnGuard txn(BeginWrite());
+        int rc = pfnWork(txn.Get(), pWork);
+        if (rc == 0) rc = mdb_txn_commit(txn.Release());
         if (rc == MDB_MAP_FULL) {
             Grow();
             continue;

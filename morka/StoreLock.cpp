@@ -15,7 +15,10 @@
 // byte 0 of the file; every user holds a read lock on the users byte, and the
 // last to close (its write lock on that byte succeeds) removes the file.
 // An opener that finds the name gone or replaced once it holds byte 0 starts
-// again. A table that runs full raises 1014.
+// again. A table that runs full raises 1014. A table whose last user was
+// killed stays behind until its file is opened again; so the first channel
+// a program opens on any store file also removes every table in the
+// directory that has no user left (the same test as the last user's).
 #include <morka/Store.h>
 #include <morka/FileMngr.h>
 #include <morka/System.h>
@@ -24,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -200,6 +204,37 @@ private:
     CLockTableImage* m_p;
 };
 
+// Removes the tables of the directory that nobody uses: a user holds a read
+// lock on the users byte, so a write lock on it succeeds only when none is
+// left. Once per process (a child after fork() sweeps again).
+void s_SweepStale(std::string const& sTable) {
+    static pid_t s_pidSwept = 0;
+    if (s_pidSwept == ::getpid()) return;
+    s_pidSwept = ::getpid();
+    std::string sDir = sTable.substr(0, sTable.rfind('/'));
+    DIR* pDir = ::opendir(sDir.c_str());
+    if (!pDir) return;
+    while (struct dirent* pEntry = ::readdir(pDir)) {
+        if (std::strncmp(pEntry->d_name, "morka-rlock-", 12) != 0) continue;
+        std::string sName = sDir + "/" + pEntry->d_name;
+        if (sName == sTable) continue;
+        int fd = ::open(sName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        try {
+            struct stat stMine, stNamed;
+            if (s_TryLock(fd, F_WRLCK, OPEN_BYTE)) {
+                if (s_TryLock(fd, F_WRLCK, USERS_BYTE) && ::fstat(fd, &stMine) == 0 &&
+                    ::stat(sName.c_str(), &stNamed) == 0 && stNamed.st_ino == stMine.st_ino)
+                    ::unlink(sName.c_str());
+            }
+        } catch (int) {
+            // A table that cannot be tested is left alone.
+        }
+        ::close(fd);
+    }
+    ::closedir(pDir);
+}
+
 }  // namespace
 
 CRecordLock::CRecordLock() = default;
@@ -212,6 +247,7 @@ void CRecordLock::Open(char const* pszPath) {
     auto pTable = std::make_unique<CTable>();
     pTable->uForks = CStore::Generation();
     pTable->sName = s_TableName(stData);
+    s_SweepStale(pTable->sName);
     for (;;) {
         int fd = ::open(pTable->sName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) throw errno;

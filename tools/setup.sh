@@ -15,7 +15,8 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev gnucobol3 \
     libvterm-dev tmux \
     clang libclang-rt-dev \
-    locales
+    locales \
+    strace
 # The numeric locales that OPTION COMMA / NOCOMMA switch to.
 for loc in en_US.UTF-8 fr_FR.UTF-8; do
     if ! locale -a 2>/dev/null | grep -qi "^${loc%%.*}.utf8$"; then

@@ -6,8 +6,12 @@
 // their 1-based positions). Searches return -1 when nothing is found. Reading
 // or writing a byte outside the string through character()/operator[] throws
 // CBStringException; every other operation clamps its positions to the string.
+// A string is at most INT_MAX bytes long (its length is an int): making or
+// appending to a longer one raises 75 (EOVERFLOW), never a length that wraps.
 #pragma once
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <stdexcept>
@@ -30,8 +34,15 @@ public:
         : m_s(pBytes && nLen > 0 ? std::string(pBytes, static_cast<std::size_t>(nLen)) : std::string()) {}
     CBString(char c, int nCount) : m_s(nCount > 0 ? static_cast<std::size_t>(nCount) : 0, c) {}
     explicit CBString(char c) : m_s(1, c) {}
-    CBString(std::string s) : m_s(std::move(s)) {}
-    CBString(std::string_view s) : m_s(s) {}
+    CBString(std::string s) : m_s(std::move(s)) { CheckLength(m_s.size()); }
+    CBString(std::string_view s) : m_s((CheckLength(s.size()), s)) {}
+
+    // The longest string, and the check every length that may pass it makes
+    // (raises 75).
+    static constexpr std::size_t s_kMaxLength = INT_MAX;
+    static void CheckLength(std::size_t nLen) {
+        if (nLen > s_kMaxLength) throw static_cast<int>(EOVERFLOW);
+    }
 
     // Length in bytes.
     int length() const { return static_cast<int>(m_s.size()); }
@@ -94,11 +105,11 @@ public:
     bool caselessEqual(CBString const& b) const;
     int caselessCmp(CBString const& b) const;
 
-    CBString& operator+=(CBString const& b) { m_s += b.m_s; return *this; }
-    CBString& operator+=(char const* psz) { if (psz) m_s += psz; return *this; }
+    CBString& operator+=(CBString const& b) { CheckLength(m_s.size() + b.m_s.size()); m_s += b.m_s; return *this; }
+    CBString& operator+=(char const* psz) { if (psz) { CheckLength(m_s.size() + std::char_traits<char>::length(psz)); m_s += psz; } return *this; }
     CBString& operator+=(char c) { m_s += c; return *this; }
 
-    friend CBString operator+(CBString a, CBString const& b) { a.m_s += b.m_s; return a; }
+    friend CBString operator+(CBString a, CBString const& b) { a += b; return a; }
     friend CBString operator+(CBString a, char const* psz) { a += psz; return a; }
     friend CBString operator+(char const* psz, CBString const& b) { CBString a(psz); a += b; return a; }
     friend CBString operator+(CBString a, char c) { a.m_s += c; return a; }

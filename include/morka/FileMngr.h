@@ -175,6 +175,10 @@ void t_CloseAll();
 // failure is kept in the channel (iErrno and the stream's error indicator)
 // and raised by its next statement. Call before fork, exec or SYSTEM.
 void t_FlushAll();
+// Cuts the file of a stream channel to nSize bytes (the end of its last
+// whole record) and leaves the stream at the new end. Raises the
+// operating-system number of a failure.
+void t_CutStream(QXFILE* pFile, long long nSize);
 // The lowest free channel number from 1; raises 1003 when none is free.
 int t_NextFile();
 // True when the channel writes to a terminal (the console and devices opened

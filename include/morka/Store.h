@@ -13,7 +13,11 @@
 //
 // Durability. Every write or delete is one LMDB transaction, committed before
 // the call returns, so a program killed at any instant (kill -9) leaves the
-// file whole with every write that returned. Environment value b_syncwrite:
+// file whole with every write that returned. CREATE builds the file under a
+// temporary name beside it and moves it into place whole, so a program
+// killed inside CREATE leaves the name free. A damaged file (shorter than
+// the pages its meta page claims, or pages LMDB finds broken) raises 1088,
+// never a signal or an abort. Environment value b_syncwrite:
 //   0 (default) the file is mapped writable and a commit is a write to that
 //     memory, which the operating system keeps whatever becomes of the
 //     program; commits are not forced to disk one by one but at CLOSE and at
@@ -77,6 +81,7 @@ struct CStoreHeader {
 // definition is added by morka/Isam.h); record size 1 to 16 MiB.
 // Returns 0, 17 when the name exists (nothing is changed then), 1029 for a
 // bad key length, 1028 for a bad record size, or the system error number.
+// The file appears under its name whole or not at all.
 int t_StoreCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen);
 // Reads the header and the record count of a store file. Returns 0, 1011
 // when the file is not a store, or the system error number.
@@ -108,9 +113,12 @@ public:
     CStore& operator=(CStore const&) = delete;
 
     // The store of the file at pszPath, opened (or shared when this process
-    // has it open already). Raises the system error number, 1011 when the
-    // file is not a store.
-    static std::shared_ptr<CStore> Open(char const* pszPath);
+    // has it open already). bWrite false: the store is only read, so it gets
+    // no written map and the file is left as it is (a later writer of this
+    // process shares it and writes through the file). Raises the system error
+    // number, 1011 when the file is not a store, 1088 when it is damaged
+    // (shorter than its pages in use).
+    static std::shared_ptr<CStore> Open(char const* pszPath, bool bWrite = true);
 
     CStoreHeader const& Header() const { return m_header; }
     MDB_env* Env() const { return m_pEnv; }
@@ -148,7 +156,7 @@ public:
 
 private:
     CStore() = default;
-    void OpenEnv(char const* pszPath);
+    void OpenEnv(char const* pszPath, bool bWrite);
     MDB_txn* BeginWrite();
     void Grow();
     // Apply without a closure object: the work and its context.

@@ -75,5 +75,12 @@ void b_Sigfpe(int sig);
 // on its way to the statement frame (CTrapJump) is thrown on. Called only
 // from inside a catch (...) block.
 int b_CurrentErrorNumber();
+// The terminate handler b_Init installs: an exception that leaves the
+// run-time outside any statement frame (a built-in function called by
+// compiled code: std::bad_alloc, a string too long) ends the program as a
+// fatal error with its number's message (12 for memory, the reserves
+// released first), never through abort(). No jump to an ON ERROR target is
+// made from here: the compiled code's frames were not unwound.
+[[noreturn]] void b_Uncaught();
 
 }  // namespace morka

@@ -1,6 +1,8 @@
 // FuncStr: the string functions of the language. Every function returns a new
-// value and leaves its arguments alone; none raises a BASIC error (only the
-// allocator's std::bad_alloc can escape). Positions count bytes from 1, a
+// value and leaves its arguments alone; none raises a BASIC error. A result
+// longer than the longest string (INT_MAX bytes) raises 75 and memory
+// exhaustion std::bad_alloc: called outside a statement, both end the
+// program with their message (b_Uncaught). Positions count bytes from 1, a
 // search that finds nothing answers 0, a predicate answers -1 (true) or 0.
 // Each string argument comes as CBString const& or char const* (a null
 // char const* reads as the empty string), in every combination.

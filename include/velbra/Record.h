@@ -161,5 +161,11 @@ void _Buffer2Arrays(QXFILE* pFile, char const* pszTypes, va_list* pAp);
 // byte that cannot start a field ends the record: the reader skips to the
 // next byte that can (left for the next record), past a 0 byte, or to the end.
 void _Read(QXFILE* pFile);
+// OPEN for append of a sequential file: reads the records to the end and
+// cuts away a torn last record (a writer killed while writing it), so that
+// the records appended follow the last whole one. A file with a byte that
+// cannot start a field (text that PRINT wrote) is left whole. The stream is
+// left at the end of the file.
+void _CutTornTail(QXFILE* pFile);
 
 }  // namespace morka

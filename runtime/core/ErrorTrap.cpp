@@ -14,6 +14,8 @@
 #include "runtime/core/ErrorTable.h"
 
 #include <cstdlib>
+#include <exception>
+#include <iterator>
 #include <new>
 
 namespace morka {
@@ -155,6 +157,15 @@ int b_CurrentErrorNumber() {
     } catch (...) {
         return MORKA_EINTERNAL;
     }
+}
+
+void b_Uncaught() {
+    int n = MORKA_EINTERNAL;
+    if (std::current_exception()) {
+        n = b_CurrentErrorNumber();
+        if (n == 12) s_ReleaseReserves();
+    }
+    b_ErrorFatalHandler(n);
 }
 
 }  // namespace morka

@@ -11,6 +11,7 @@
 #include <morka/morka.h>
 
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -72,6 +73,7 @@ bool b_Init(int argc, char** argv, bool flag) {
     b_ReservedMalloc = std::malloc(1024);
     if (!b_ReservedMalloc) s_StartupOutOfMemory();
 
+    std::set_terminate(b_Uncaught);
     s_DropRootEffectiveId();
     Morka.sPrompt = "? ";
 

@@ -13,11 +13,15 @@
 // field cut by the end of the stream is seen by the fetch (1087 for a
 // string, 1088 for a fixed-size field). A negative 4-byte string length ends
 // the record after the length (the fetch then reports 1087); the bytes after
-// it are read as the next record.
+// it are read as the next record. A record the stream ends inside, before
+// its end byte (a writer killed while writing it), is no record: the reader
+// meets the end of the file there (its bytes are taken, so EOF answers true
+// as well), and OPEN for append cuts that torn tail away.
 #include <velbra/Record.h>
 #include <morka/morka.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +102,16 @@ public:
         Sync();
         m_pDriver->UngetChar(m_pFile, c);
     }
+    // The stream ended inside the record: nothing of it is returned and the
+    // end of the file is noted. Answers the offset where the record began
+    // (-1 when the stream cannot tell).
+    long long Torn() {
+        long long iAt = m_fp ? static_cast<long long>(ftello(m_fp)) : -1;
+        if (iAt >= 0) iAt -= m_nLen;
+        m_nLen = 0;
+        m_pFile->bEndOfFile = 1;
+        return iAt;
+    }
 
 private:
     void Load() {
@@ -130,7 +144,16 @@ private:
 
 }  // namespace
 
-void _Read(QXFILE* pFile) {
+namespace {
+
+// What a read met besides records: where a torn last record began, and
+// whether a byte that cannot start a field came (the file holds text).
+struct CReadNote {
+    long long iTornAt = -1;
+    bool bForeign = false;
+};
+
+void s_Read(QXFILE* pFile, CReadNote& note) {
     pFile->nFields = 0;
     pFile->iReadPos = 0;
     pFile->nRecordLen = 0;
@@ -143,10 +166,14 @@ void _Read(QXFILE* pFile) {
     CRecordReader in(pFile, pDriver);
     for (;;) {
         int c = in.Next();
-        if (c < 0) return;
+        if (c < 0) {
+            if (in.Length() > 0) note.iTornAt = in.Torn();
+            return;
+        }
         if (c == TAG_END) return;
         if (!b_StartsField(static_cast<unsigned char>(c))) {
             // Resynchronise on the next byte that can start a field.
+            note.bForeign = true;
             do {
                 c = in.Next();
             } while (c > 0 && !b_StartsField(static_cast<unsigned char>(c)));
@@ -162,7 +189,10 @@ void _Read(QXFILE* pFile) {
         if (!in.Take(nFixed)) {
             for (int k = 0; k < nFixed; ++k) {
                 int b = in.Next();
-                if (b < 0) return;
+                if (b < 0) {
+                    note.iTornAt = in.Torn();
+                    return;
+                }
                 in.Put(b);
             }
         }
@@ -176,6 +206,28 @@ void _Read(QXFILE* pFile) {
             if (nGot < nStep) break;  // the end of the stream shows at the next tag read
         }
     }
+}
+
+}  // namespace
+
+void _Read(QXFILE* pFile) {
+    CReadNote note;
+    s_Read(pFile, note);
+}
+
+void _CutTornTail(QXFILE* pFile) {
+    FILE* f = pFile->pStream;
+    if (!f || !(pFile->eOrg & ORG_SEQUENTIAL) || std::fseek(f, 0, SEEK_SET) != 0) return;
+    CReadNote note;
+    do {
+        s_Read(pFile, note);
+    } while (!pFile->bEndOfFile);
+    pFile->nRecordLen = 0;
+    pFile->iReadPos = 0;
+    pFile->nFields = 0;
+    pFile->bEndOfFile = 0;
+    // A sequential file PRINT wrote holds text, not records: it is never cut.
+    t_CutStream(pFile, note.iTornAt >= 0 && !note.bForeign ? note.iTornAt : LLONG_MAX);
 }
 
 }  // namespace morka

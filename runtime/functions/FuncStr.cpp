@@ -1,7 +1,8 @@
 // FuncStr: positional substrings (Left, Mid, Right, Ovr), filling and
 // trimming (Lpad, Rpad, Cpad, Trim, Ltrim, Rtrim) and construction (Space,
 // Rpt, Chr, At, Cls). Positions count bytes from 1; every out-of-range number
-// has a defined meaning, so nothing here raises.
+// has a defined meaning; the one error is a result longer than the longest
+// string (75, see CBString), raised before anything is allocated.
 // Open point settled here: Ovr with a length n <= 0 returns s unchanged.
 #include <velbra/FuncStr.h>
 #include "FuncCommon.h"
@@ -35,6 +36,7 @@ CBString s_Ovr(std::string_view s, int start, int n, std::string_view text) {
     if (start < 1) start = 1;
     std::size_t iAt = s_Size(start) - 1;
     std::size_t nLen = s_Size(n);
+    CBString::CheckLength(iAt + nLen);
     std::string r(s);
     if (r.size() < iAt) r.resize(iAt, ' ');
     std::string sPiece(text.substr(0, nLen));
@@ -82,7 +84,7 @@ CBString s_Rpt(int n, std::string_view s) {
     if (n < 1 || s.empty()) return CBString();
     std::string r;
     std::size_t nTotal = s_Size(n) * s.size();
-    if (nTotal > r.max_size()) throw std::bad_alloc();
+    CBString::CheckLength(nTotal);
     r.reserve(nTotal + 1);
     for (int i = 0; i < n; ++i) r.append(s);
     return CBString(std::move(r));

@@ -4,6 +4,7 @@
 #include <velbra/FileApi.h>
 #include <velbra/Hooks.h>
 #include <velbra/LockWait.h>
+#include <velbra/Record.h>
 #include <velbra/TypeBase.h>
 #include <morka/morka.h>
 
@@ -42,6 +43,9 @@ void Open(int channel, char const* name, t_FileOrg org, t_FileAccess access, uns
                                     [&] { return t_Open(channel, sName.c_str(), iDevice, org, access, flags); });
         // dialect quirk: a file opened after waiting under an OPTION LOCK limit
         // starts as after a line end.
+        // A torn last record (a writer killed inside it) goes before the first
+        // record is appended.
+        if (org == ORG_SEQUENTIAL && access == ACC_APPEND && iDevice == DEV_DISK) _CutTornTail(pFile);
         if (!bFirstTry && FileMngr.iLockMode != 0) pFile->bEndOfRecord = 1;
     });
 }

@@ -101,6 +101,56 @@ TEST_F(FileRecord, WrittenRecordsReachTheFileWhole) {
     EXPECT_EQ(static_cast<long long>(b_ReadFile("whole.dat").size()), aEnds.back() + 7);
 }
 
+// A writer killed inside a record leaves the file ending anywhere in it:
+// READ meets a clean end of the file there (never the torn record, whatever
+// its size), and OPEN for append cuts the torn tail before its first record.
+TEST_F(FileRecord, TornLastRecordIsNeverRead) {
+    for (int nLong : {40, 300, 70000}) {
+        SCOPED_TRACE(nLong);
+        Open(3, "torn.dat", ORG_SEQUENTIAL, ACC_OUTPUT, 0);
+        CBString sFirst("first"), sLong('x', nLong);
+        Write(3, "sd", &sFirst, static_cast<dfp_t>(1.5));
+        Close(3);
+        std::size_t nWhole = b_ReadFile("torn.dat").size();
+        Open(3, "torn.dat", ORG_SEQUENTIAL, ACC_APPEND, 0);
+        Write(3, "isd", 7, &sLong, static_cast<dfp_t>(2.25));
+        Close(3);
+        std::string sBytes = b_ReadFile("torn.dat");
+        // Every cut inside the second record: in the tag and length bytes, in
+        // the string, in the number, and just before the end byte.
+        std::vector<std::size_t> aCuts;
+        for (std::size_t n = nWhole + 1; n < sBytes.size(); n += n < nWhole + 12 || n + 12 > sBytes.size() ? 1 : 997)
+            aCuts.push_back(n);
+        for (std::size_t nCut : aCuts) {
+            SCOPED_TRACE(nCut);
+            b_WriteFile("torn.dat", sBytes.substr(0, nCut));
+            Open(3, "torn.dat", ORG_SEQUENTIAL, ACC_INPUT, 0);
+            CBString s;
+            CDfp x;
+            CInt16 i = 9;
+            ASSERT_EQ(b_Raised([&] { Read(3, "sd", &s, &x); }), 0);
+            EXPECT_EQ(s, "first");
+            ASSERT_EQ(b_Raised([&] { Read(3, "isd", &i, &s, &x); }), 0);
+            EXPECT_EQ(int(i), 0);
+            EXPECT_EQ(s, "") << "a torn record is read as the end of the file";
+            EXPECT_EQ(Eof(3), -1);
+            Close(3);
+
+            Open(3, "torn.dat", ORG_SEQUENTIAL, ACC_APPEND, 0);
+            CBString sNext("next");
+            Write(3, "s", &sNext);
+            Close(3);
+            EXPECT_EQ(b_ReadFile("torn.dat"), sBytes.substr(0, nWhole) + std::string("\x04\x04next\0", 7));
+        }
+    }
+    // Text that PRINT wrote to a sequential file is no torn record, whatever
+    // its last bytes (a tab is the tag of a 4-byte number).
+    b_WriteFile("text.dat", "a line\r\nend\tx");
+    Open(3, "text.dat", ORG_SEQUENTIAL, ACC_APPEND, 0);
+    Close(3);
+    EXPECT_EQ(b_ReadFile("text.dat"), "a line\r\nend\tx");
+}
+
 TEST_F(FileRecord, KeyedRecordsAndKeyRules) {
     CBString sCity("Basel");
     WriteKey(1, "K0001", "sd", &sCity, static_cast<dfp_t>(100.25));

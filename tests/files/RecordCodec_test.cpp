@@ -437,12 +437,12 @@ TEST(RecordStreamRead, DamagedStreams) {
         bool bEof;
         char const* pszNext;    // bytes of the second record ("-" none read)
     } const aCases[] = {
-        {"seq-1 cut inside a string", "01 05 00 04 05 41 42", "01 05 00 04 05 41 42", true, "-"},
-        {"seq-2 cut inside a fixed field", "01 05 00 09 70", "01 05 00 09 70", true, "-"},
+        {"seq-1 cut inside a string", "01 05 00 04 05 41 42", "", true, "-"},
+        {"seq-2 cut inside a fixed field", "01 05 00 09 70", "", true, "-"},
         {"seq-3 invalid byte resynchronises", "01 05 00 07 08 FF 04 01 41 00", "01 05 00", false, "04 01 41"},
         {"seq-4 invalid byte then end byte", "01 05 00 07 08 00 01 06 00 00", "01 05 00", false, "01 06 00"},
         {"seq-5 invalid byte to the end", "0B 0B", "", true, "-"},
-        {"seq-6 huge string length in a short file", "05 FF FF FF 7F 41 42", "05 FF FF FF 7F 41 42", true, "-"},
+        {"seq-6 huge string length in a short file", "05 FF FF FF 7F 41 42", "", true, "-"},
         {"seq-7 negative string length", "05 FF FF FF FF 01 02 00 00", "05 FF FF FF FF", false, "01 02 00"},
     };
     for (auto const& c : aCases) {
@@ -458,11 +458,18 @@ TEST(RecordStreamRead, DamagedStreams) {
             EXPECT_EQ(s_Hex(reinterpret_cast<unsigned char const*>(sNext.data()), static_cast<int>(sNext.size())), c.pszNext);
         }
     }
-    // The fields before a cut are readable; the cut field raises.
-    CStreamIn in(s_Bytes("01 05 00 04 05 41 42"));
-    _Read(&in.t);
-    EXPECT_EQ(_BFetchInteger(&in.t), 5);
-    EXPECT_EQ(s_Raised([&] { _BFetchString(&in.t); }), 1087);
+    // A record the stream ends inside (a writer killed while writing it) is
+    // no record: not even the fields before the cut are read, and the end of
+    // the file is met there (also when its last field is whole and only the
+    // end byte is missing).
+    for (char const* pszHex : {"01 05 00 04 05 41 42", "01 05 00 04 02 41 42"}) {
+        SCOPED_TRACE(pszHex);
+        CStreamIn in(s_Bytes(pszHex));
+        _Read(&in.t);
+        EXPECT_EQ(in.t.nRecordLen, 0);
+        EXPECT_TRUE(in.t.bEndOfFile);
+        EXPECT_EQ(_BFetchInteger(&in.t), 0);
+    }
 }
 
 TEST(RecordWalk, ArraysFromElementOneWithinTheirBounds) {

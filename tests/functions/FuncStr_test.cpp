@@ -2,6 +2,8 @@
 #include <velbra.h>
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <climits>
 #include <string>
 
 using namespace morka;
@@ -70,6 +72,23 @@ TEST(FuncStr, Construction) {
     EXPECT_EQ(Cls(), CBString("\f"));
     // Rpt keeps embedded NUL bytes.
     EXPECT_EQ(Rpt(2, CBString(std::string("a\0", 2))).length(), 4);
+}
+
+// A result longer than the longest string (INT_MAX bytes) raises 75 before
+// anything is allocated, never a length that wraps.
+TEST(FuncStr, ResultsPastTheLongestStringRaise) {
+    auto raised = [](auto fn) {
+        try {
+            fn();
+        } catch (int n) {
+            return n;
+        }
+        return 0;
+    };
+    EXPECT_EQ(raised([] { return Ovr("abc", INT_MAX, 5, "x"); }), EOVERFLOW);
+    EXPECT_EQ(raised([] { return Ovr(CBString("abc"), INT_MAX - 1, 3, "x"); }), EOVERFLOW);
+    EXPECT_EQ(raised([] { return Rpt(1 << 30, "abcd"); }), EOVERFLOW);
+    EXPECT_EQ(raised([] { return Rpt(INT_MAX, CBString("ab")); }), EOVERFLOW);
 }
 
 TEST(FuncStr, Search) {

@@ -6,6 +6,7 @@
 #include <morka/morka.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -106,6 +107,7 @@ TEST_F(Channels, ChecksRaiseTheirOwnNumbers) {
 
 TEST_F(Channels, RefusedOpensLeaveTheChannelFreeAndNameTheFile) {
     mkdir("adir", 0777);
+    ASSERT_EQ(t_Create("k.dat", ORG_KEYED, 64, 8), 0);
     struct {
         char const* pszId;
         char const* pszName;
@@ -123,6 +125,7 @@ TEST_F(Channels, RefusedOpensLeaveTheChannelFreeAndNameTheFile) {
         {"open-8", "adir", DEV_DISK, ORG_SEQUENTIAL, ACC_INPUT, 0, EISDIR},
         {"open-9", "a..b", DEV_DISK, ORG_TEXT, ACC_OUTPUT, 0, MORKA_EBADNAME},
         {"open-10", "PRT9", DEV_PRINTER, ORG_SEQUENTIAL, ACC_OUTPUT, 0, ENODEV},
+        {"open-11 unknown access, keyed file", "k.dat", DEV_DISK, ORG_KEYED, 99, 0, EINVAL},
     };
     for (auto const& c : aCases) {
         SCOPED_TRACE(c.pszId);
@@ -168,12 +171,29 @@ TEST_F(Channels, ChannelsOfOneProgramShareTheirLock) {
     EXPECT_EQ(s_TryInChild("both.txt", true), 0);
 }
 
+// The record buffer of a stream never grows past the longest string: a line
+// that long raises 75 instead of wrapping the size.
+TEST_F(Channels, BufferGrowthStopsAtTheLongestString) {
+    QXFILE f;
+    f.nBufferSize = INT_MAX - 100;
+    for (int iDriver : {DRV_SEQUENTIAL, DRV_TEXT}) {
+        SCOPED_TRACE(iDriver);
+        EXPECT_EQ(b_Raised([&] { t_GetDriver(iDriver)->GrowBuffer(&f, 2048); }), EOVERFLOW);
+        EXPECT_EQ(f.nBufferSize, INT_MAX - 100);
+        EXPECT_EQ(f.pRecord, nullptr);
+    }
+}
+
 TEST_F(Channels, NameOperationsAnswerNumbers) {
     EXPECT_EQ(t_Create("a.dat", ORG_SEQUENTIAL), 0);
     EXPECT_EQ(t_Create("a.dat", ORG_SEQUENTIAL), EEXIST);
     EXPECT_EQ(t_Create("k.dat", ORG_ISAM, 64, 8), 1058) << "ISAM needs its record description";
     EXPECT_EQ(t_Create("", ORG_SEQUENTIAL), MORKA_EBADNAME);
     EXPECT_EQ(t_Create("CON", ORG_SEQUENTIAL), ENODEV);
+    EXPECT_EQ(t_Create("neg.dat", ORG_KEYED, -1, 8), MORKA_EBUFFER);
+    EXPECT_EQ(t_Create("neg.dat", ORG_KEYED, 64, -1), MORKA_EKEY);
+    EXPECT_EQ(t_Create("neg.dat", ORG_DIRECT, -64, 0), MORKA_EBUFFER);
+    EXPECT_EQ(access("neg.dat", F_OK), -1) << "a refused CREATE makes nothing";
 
     ASSERT_TRUE(t_Open(1, "a.dat", DEV_DISK, ORG_SEQUENTIAL, ACC_OUTPUT, 0));
     s_Write(1, "written");

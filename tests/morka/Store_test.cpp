@@ -5,6 +5,7 @@
 
 #include <morka/Store.h>
 #include <morka/FileMngr.h>
+#include <morka/System.h>
 
 #include <lmdb.h>
 
@@ -420,6 +421,129 @@ TEST_F(StoreTest, WriterKilledAtAnyMomentLosesNoAcknowledgedRecord) {
             << n << " records, " << iAcked + 1 << " acknowledged";
         iNext = static_cast<int>(n);
     }
+}
+
+// A file cut at any page boundary (a damaged copy, a full disk) gives an
+// error or its records when it is opened and read on an input or an output
+// channel, never a signal: the file is checked against its meta pages before
+// it is mapped, and LMDB's assertions raise instead of aborting.
+TEST_F(StoreTest, FilesCutAtEveryPageGiveAnErrorNeverASignal) {
+    constexpr int RECORDS = 2000;
+    for (int eOrg : {ORG_KEYED, ORG_DIRECT}) {
+        SCOPED_TRACE(eOrg == ORG_KEYED ? "keyed" : "record numbers");
+        std::string sFull = Path(eOrg == ORG_KEYED ? "full.k" : "full.d");
+        std::string sCompact = sFull + ".copy", sCut = Path("cut");
+        ASSERT_EQ(t_StoreCreate(sFull.c_str(), eOrg, 128, 12), 0);
+        {
+            CStoreChannel ch;
+            ch.Open(sFull.c_str(), true);
+            std::string sRec(100, 'r');
+            for (int i = 1; i <= RECORDS; ++i) {
+                std::string sKey = eOrg == ORG_KEYED ? "K" + std::to_string(i * 7919 % 100003) : t_RecnoKey(static_cast<uint32_t>(i));
+                ASSERT_TRUE(ch.Write(sKey, sRec.data(), sRec.size()));
+            }
+        }
+        // The copy holds the pages in use and no more.
+        t_StoreCopy(sFull.c_str(), sCompact.c_str(), false, false);
+        std::string sBytes = b_ReadFile(sCompact);
+        ASSERT_GT(sBytes.size(), 64u * 4096);
+        int nErrors = 0, nWhole = 0;
+        for (std::size_t nCut = 4096; nCut < sBytes.size(); nCut += 4096) {
+            SCOPED_TRACE(nCut);
+            b_WriteFile(sCut, sBytes.substr(0, nCut));
+            unlink(t_StoreLockName(sCut.c_str()).c_str());
+            pid_t pid = fork();
+            if (pid == 0) {
+                int iExit = 2;
+                for (bool bWrite : {false, true}) {
+                    try {
+                        CStoreChannel ch;
+                        ch.Open(sCut.c_str(), bWrite);
+                        int n = static_cast<int>(s_Scan(ch).size());
+                        if (n != RECORDS) iExit = 3;
+                    } catch (int) {
+                        iExit = 1;
+                    }
+                }
+                _exit(iExit);
+            }
+            int iCode = s_WaitChild(pid);
+            EXPECT_TRUE(iCode == 1 || iCode == 2) << "exit " << iCode << " (128 + signal, 3: records missing without an error)";
+            (iCode == 1 ? nErrors : nWhole) += 1;
+        }
+        EXPECT_GT(nErrors, 0);
+        unlink(sCut.c_str());
+    }
+}
+
+// A killed program's lock table stays behind until some program opens a
+// store file again; that program removes every table without users, also
+// the tables of files nobody opens again.
+TEST_F(StoreTest, StaleLockTablesGoAtTheNextOpenOfAnyFile) {
+    std::string sA = Path("a.dat"), sB = Path("b.dat");
+    ASSERT_EQ(t_StoreCreate(sA.c_str(), ORG_KEYED, 64, 8), 0);
+    ASSERT_EQ(t_StoreCreate(sB.c_str(), ORG_KEYED, 64, 8), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(sA.c_str(), &st), 0);
+    char szTable[128];
+    std::snprintf(szTable, sizeof szTable, "%s/morka-rlock-%llx-%llx", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp",
+                  static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+    CSignal opened;
+    pid_t pid = fork();
+    if (pid == 0) {
+        CStoreChannel ch;
+        ch.Open(sA.c_str(), true);
+        opened.Post();
+        for (;;) pause();
+    }
+    opened.Wait();
+    kill(pid, SIGKILL);
+    s_WaitChild(pid);
+    ASSERT_EQ(access(szTable, F_OK), 0) << "the killed program left no table";
+    pid = fork();
+    if (pid == 0) {
+        CStoreChannel ch;
+        ch.Open(sB.c_str(), false);
+        ch.Close();
+        _exit(0);
+    }
+    EXPECT_EQ(s_WaitChild(pid), 0);
+    EXPECT_NE(access(szTable, F_OK), 0) << "the stale table of a.dat is still there";
+}
+
+// OPEN for input never changes a file: a sound file keeps its size and a
+// damaged one (no header) is refused without growing.
+TEST_F(StoreTest, InputOpenNeverChangesTheFile) {
+    std::string sPath = Path("in.dat");
+    ASSERT_EQ(t_StoreCreate(sPath.c_str(), ORG_KEYED, 64, 8), 0);
+    struct stat stBefore {}, stAfter {};
+    ASSERT_EQ(stat(sPath.c_str(), &stBefore), 0);
+    {
+        CStoreChannel ch;
+        ch.Open(sPath.c_str(), false);
+        EXPECT_EQ(ch.Count(), 0u);
+    }
+    ASSERT_EQ(stat(sPath.c_str(), &stAfter), 0);
+    EXPECT_EQ(stAfter.st_size, stBefore.st_size);
+
+    // An LMDB file without the store's header.
+    std::string sBare = Path("bare.dat");
+    MDB_env* pEnv = nullptr;
+    ASSERT_EQ(mdb_env_create(&pEnv), 0);
+    ASSERT_EQ(mdb_env_open(pEnv, sBare.c_str(), MDB_NOSUBDIR, 0644), 0);
+    MDB_txn* pTxn = nullptr;
+    MDB_dbi dbi;
+    ASSERT_EQ(mdb_txn_begin(pEnv, nullptr, 0, &pTxn), 0);
+    ASSERT_EQ(mdb_dbi_open(pTxn, nullptr, 0, &dbi), 0);
+    MDB_val key{1, const_cast<char*>("k")}, val{1, const_cast<char*>("v")};
+    ASSERT_EQ(mdb_put(pTxn, dbi, &key, &val, 0), 0);
+    ASSERT_EQ(mdb_txn_commit(pTxn), 0);
+    mdb_env_close(pEnv);
+    ASSERT_EQ(stat(sBare.c_str(), &stBefore), 0);
+    CStoreChannel ch;
+    EXPECT_EQ(b_Raised([&] { ch.Open(sBare.c_str(), false); }), MORKA_EBADORG);
+    ASSERT_EQ(stat(sBare.c_str(), &stAfter), 0);
+    EXPECT_EQ(stAfter.st_size, stBefore.st_size);
 }
 
 // A channel opened before fork() works in the child (which opens its own
