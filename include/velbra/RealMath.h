@@ -99,10 +99,26 @@ inline decimal64 b_Pow10(int n, decimal64) {
     return scalbnd64(1.DD, n);
 }
 
-// Reads a real as strtod does, with '.' as the decimal point whatever the
-// numeric locale.
-double b_ParseReal(char const* psz, char** ppszEnd, double);
-decimal64 b_ParseReal(char const* psz, char** ppszEnd, decimal64);
+// The one number reader of the run-time (INPUT, DATA, record fields, Val
+// and every other text that becomes a number). b_ReadReal reads the leading
+// number of psz with the decimal separator cDecimal: blanks, an optional
+// sign, digits with at most one separator among them (at least one digit),
+// then optionally E or e, an optional sign and digits (taken only when the
+// digits are there). It stops at the first character that does not fit and
+// sets *ppszEnd there (when ppszEnd is not null), or to psz when there is no
+// number, which reads as 0. The value is rounded once to the tag's
+// representation, to nearest; beyond its range it is an infinity, below it
+// 0. The C library's locale plays no part.
+double b_ReadReal(char const* psz, char cDecimal, char const** ppszEnd, double);
+decimal64 b_ReadReal(char const* psz, char cDecimal, char const** ppszEnd, decimal64);
+// b_ReadReal with the settings' decimal separator (OPTION COMMA / NOCOMMA).
+dfp_t b_ReadNumber(char const* psz);
+// The leading base-10 integer of psz (blanks, an optional sign, digits),
+// saturated to the 64-bit range; 0 when there is none.
+int64_t b_ReadInteger(char const* psz);
+// b_ReadReal with '.' as the separator, whatever the settings.
+inline double b_ParseReal(char const* psz, char const** ppszEnd, double tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
+inline decimal64 b_ParseReal(char const* psz, char const** ppszEnd, decimal64 tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
 
 // The largest finite value (what a NaN becomes when it must be formatted)
 // and a quiet NaN.

@@ -11,7 +11,9 @@
 // every channel's output is handed to its file. With ON TIMEOUT set (trap
 // bit 0x01) a terminal read waits at most its seconds, then the timeout trap
 // fires (ConsoleWait.cpp). b_ConExit gives standard input and output back to
-// the terminal when the program redirected them, and always standard error.
+// the terminal when the program redirected them, and always standard error
+// (unless the process has no terminal: then it stays, rather than go to
+// /dev/null).
 #include <velbra/ConsoleWait.h>
 #include <velbra/Hooks.h>
 #include <velbra/ErrorTrap.h>
@@ -21,9 +23,24 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace morka {
+
+namespace {
+
+// The process has a terminal to give standard error back to. Without one
+// standard error stays where it is: the redirection would fall back to
+// /dev/null and lose what is written after it.
+bool s_HaveTerminal() {
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
 
 void b_ConInit() {}
 void b_ConExit() {
@@ -31,8 +48,7 @@ void b_ConExit() {
     if (Term.bInRedirected) b_ConRedirect(stdin, "/dev/tty");
     if (Term.bOutRedirected) b_ConRedirect(stdout, "/dev/tty");
     std::fflush(stderr);
-    if (!isatty(STDERR_FILENO) && ::access("/dev/tty", W_OK) == 0 && Term.bOutRedirected)
-        b_ConRedirect(stderr, "/dev/tty");
+    if (!isatty(STDERR_FILENO) && s_HaveTerminal()) b_ConRedirect(stderr, "/dev/tty");
 }
 
 namespace {
