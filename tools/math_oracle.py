@@ -135,9 +135,11 @@ def value_text(v):
     return mpmath.nstr(v, 30, min_fixed=1, max_fixed=0) if v != 0 else '0'
 
 
-def true_value(name, args):
+def true_value(name, args, flavour):
+    # A double's shortest text is not its value: the double itself is exact.
+    exact = [mpf(float(a)) if flavour == 'ieee' else mpf(a) for a in args]
     try:
-        return value_text(FUNCS[name](*[mpf(a) for a in args]))
+        return value_text(FUNCS[name](*exact))
     except ZeroDivisionError:
         return None
     except ValueError:
@@ -149,7 +151,7 @@ def rows_for(flavour, name, args):
         args = [to_double_text(a) for a in args]
         if None in args:
             return []
-    v = true_value(name, args)
+    v = true_value(name, args, flavour)
     if v is None:
         return []
     return ['\t'.join([flavour, name, args[0], args[1] if len(args) > 1 else '-', v])]

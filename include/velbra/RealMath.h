@@ -106,7 +106,8 @@ inline decimal64 b_Pow10(int n, decimal64) {
 // then optionally E or e, an optional sign and digits (taken only when the
 // digits are there). It stops at the first character that does not fit and
 // sets *ppszEnd there (when ppszEnd is not null), or to psz when there is no
-// number, which reads as 0. The value is rounded once to the tag's
+// number, which reads as 0; "inf", "infinity" and "nan" (any case) read as
+// those values. The value is rounded once to the tag's
 // representation, to nearest; beyond its range it is an infinity, below it
 // 0. The C library's locale plays no part.
 double b_ReadReal(char const* psz, char cDecimal, char const** ppszEnd, double);

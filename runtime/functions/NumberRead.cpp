@@ -4,10 +4,11 @@
 // (cDecimal), and never through the C library's locale-dependent
 // conversions: OPTION COMMA switches the numeric locale, and a reader that
 // followed it would stop at the '.' that callers used to put in place of ','.
-// Choices: blanks are the six of the "C" locale; there is no hexadecimal,
-// infinity or NaN form (text such as "inf" is no number and reads as 0); a
-// number may begin or end with the separator (".5", "5.") as long as it has a
-// digit; an exponent is taken only with its digits ("1e" reads 1). Reals are
+// Choices: blanks are the six of the "C" locale; "inf", "infinity" and "nan"
+// (any case, after the sign) read as the C library reads them, while there
+// is no hexadecimal form ("0x10" reads 0); a number may begin or end with
+// the separator (".5", "5.") as long as it has a digit; an exponent is taken
+// only with its digits ("1e" reads 1). Reals are
 // rounded once, to nearest with ties to even: binary reals by from_chars
 // from the digits, decimal reals here from the digits into the decimal64
 // encoding (16-digit coefficient, exponent -398..369). At most 800
@@ -36,6 +37,8 @@ struct CDigits {
     long lExp10 = 0;
     bool bNegative = false;
     bool bSticky = false;
+    bool bInfinity = false;
+    bool bNan = false;
 
     void Add(char c, bool bFraction) {
         if (sDigits.empty() && c == '0') {
@@ -52,11 +55,27 @@ struct CDigits {
     }
 };
 
+// The length of word at p, any case; 0 when p does not start with it.
+std::size_t s_Word(char const* p, char const* pszWord) {
+    std::size_t n = std::strlen(pszWord);
+    for (std::size_t i = 0; i < n; ++i)
+        if ((p[i] | 0x20) != pszWord[i]) return 0;
+    return n;
+}
+
 // Scans the number at psz; returns the end of it, or psz when there is none.
 char const* s_Scan(char const* psz, char cDecimal, CDigits& d) {
     char const* p = psz;
     while (s_IsBlank(*p)) ++p;
     if (*p == '+' || *p == '-') d.bNegative = *p++ == '-';
+    if (std::size_t n = s_Word(p, "infinity") ? 8 : s_Word(p, "inf")) {
+        d.bInfinity = true;
+        return p + n;
+    }
+    if (std::size_t n = s_Word(p, "nan")) {
+        d.bNan = true;
+        return p + n;
+    }
     bool bAny = false;
     for (; s_IsDigit(*p); ++p, bAny = true) d.Add(*p, false);
     if (*p == cDecimal) {
@@ -81,6 +100,8 @@ char const* s_Scan(char const* psz, char cDecimal, CDigits& d) {
 }
 
 double s_ToDouble(CDigits const& d) {
+    if (d.bNan) return std::numeric_limits<double>::quiet_NaN();
+    if (d.bInfinity) return d.bNegative ? -HUGE_VAL : HUGE_VAL;
     if (d.sDigits.empty()) return d.bNegative ? -0.0 : 0.0;
     std::string s = d.sDigits;
     long lExp = d.lExp10;
@@ -110,6 +131,8 @@ decimal64 s_Encode(bool bNegative, uint64_t uCoefficient, long lExp) {
 
 decimal64 s_ToDecimal(CDigits const& d) {
     constexpr uint64_t kTen16 = 10000000000000000u;
+    if (d.bNan) return __builtin_nand64("");
+    if (d.bInfinity) return d.bNegative ? -__builtin_infd64() : __builtin_infd64();
     long n = static_cast<long>(d.sDigits.size());
     if (n == 0) return s_Encode(d.bNegative, 0, 0);
     // Keep at most 16 digits, and none below the smallest exponent -398.

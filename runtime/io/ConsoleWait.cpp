@@ -122,7 +122,7 @@ void b_ConWait(bool withMarker) {
     if (!withMarker) {
         double tEnd = s_Now() + nSeconds;
         for (;;) {
-            if (s_Ready()) {
+            if (s_Ready(true)) {
                 int iKey = TermConvIn(b_ConGetW(4));
                 if (iKey > 0) {
                     FileMngr.Console.ConUngetW(iKey);

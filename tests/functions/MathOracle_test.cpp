@@ -22,7 +22,7 @@ struct CRow {
 };
 
 std::vector<CRow> s_Rows() {
-    std::string sPath = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/math_oracle.tsv";
+    std::string sPath = VELBRA_TEST_SOURCE "/functions/math_oracle.tsv";
     std::ifstream in(sPath);
     std::vector<CRow> aRows;
     std::string sLine;

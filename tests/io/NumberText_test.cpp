@@ -54,6 +54,8 @@ CNumberRow const s_aRows[] = {
     {"more digits than a real holds", "0.12345678901234567890123", 0.12345678901234568, 0, 0},
     {"huge", "1e400", s_dInf, s_dInf, 1},
     {"tiny", "1e-400", 0, 0, 1},
+    {"infinity word", "-Inf", -s_dInf, -s_dInf, 0},
+    {"hexadecimal", "0x10", 0, 0, 0},
 };
 
 class NumberText : public CIoTest {
