@@ -191,33 +191,32 @@ bool s_NeedsReduction(decimal64 x) {
     return !b_IsNan(x) && !b_IsInf(x) && b_Fabs(x) >= 0.7853981633974483DD;
 }
 
+// f of the exact decimal x: directly below pi/4, else by the quadrant rule
+// from its reduction.
+template <class TDirect, class TQuadrant>
+wide_t s_Circular(decimal64 x, TDirect direct, TQuadrant quadrant) {
+    if (!s_NeedsReduction(x)) return direct(b_Wide(x));
+    wide_t r;
+    int n = s_Reduce(x, &r);
+    return quadrant(n, r);
+}
+
 }  // namespace
 
 wide_t b_WideSin(double x) { return sinq(x); }
 wide_t b_WideSin(wide_t x) { return sinq(x); }
-wide_t b_WideSin(decimal64 x) {
-    if (!s_NeedsReduction(x)) return sinq(b_Wide(x));
-    wide_t r;
-    int n = s_Reduce(x, &r);
-    return s_Sin(n, r);
-}
+wide_t b_WideSin(decimal64 x) { return s_Circular(x, sinq, s_Sin); }
 
 wide_t b_WideCos(double x) { return cosq(x); }
 wide_t b_WideCos(wide_t x) { return cosq(x); }
 wide_t b_WideCos(decimal64 x) {
-    if (!s_NeedsReduction(x)) return cosq(b_Wide(x));
-    wide_t r;
-    int n = s_Reduce(x, &r);
-    return s_Sin((n + 1) & 3, r);
+    return s_Circular(x, cosq, [](int n, wide_t r) { return s_Sin((n + 1) & 3, r); });
 }
 
 wide_t b_WideTan(double x) { return tanq(x); }
 wide_t b_WideTan(wide_t x) { return tanq(x); }
 wide_t b_WideTan(decimal64 x) {
-    if (!s_NeedsReduction(x)) return tanq(b_Wide(x));
-    wide_t r;
-    int n = s_Reduce(x, &r);
-    return n & 1 ? -1 / tanq(r) : tanq(r);
+    return s_Circular(x, tanq, [](int n, wide_t r) { return n & 1 ? -1 / tanq(r) : tanq(r); });
 }
 
 }  // namespace morka
