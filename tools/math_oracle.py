@@ -11,6 +11,7 @@ more than one unit in the last place away.
 
 Usage: tools/math_oracle.py [output]   (the same seed gives the same table)
 """
+import decimal
 import random
 import struct
 import sys
@@ -63,7 +64,7 @@ HARD = {
     'cot': ['1.570796326794897', '3.141592653589793', '1E-10', '1E+22', '1E+300'],
     'sec': ['1.570796326794897', '1E+22', '1E+300'],
     'csc': ['3.141592653589793', '1E+22', '1E+300', '1E-300'],
-    'asin': ['1', '-1', '0.9999999999999999', '-0.9999999999999999', '1E-20', '0.5', '1.0000000000000001', '2'],
+    'asin': ['1', '-1', '0.9999999999999999', '-0.9999999999999999', '1E-20', '0.5', '1.000000000000001', '2'],
     'acos': ['1', '-1', '0.9999999999999999', '-0.9999999999999999', '0', '0.5', '-2', '1E-20'],
     'atan': ['1', '-1', '1E+300', '1E-300', '0', '1E+16', '0.01'],
     'acot': ['1', '0', '1E+300', '-1E+300', '1E-10'],
@@ -151,6 +152,8 @@ def rows_for(flavour, name, args):
         args = [to_double_text(a) for a in args]
         if None in args:
             return []
+    elif any(len(decimal.Decimal(a).normalize().as_tuple().digits) > 16 for a in args):
+        raise ValueError('not exact in decimal64: %s' % args)
     v = true_value(name, args, flavour)
     if v is None:
         return []
