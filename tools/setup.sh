@@ -25,3 +25,5 @@ for loc in en_US.UTF-8 fr_FR.UTF-8; do
     fi
 done
 if [ "${need_gen:-0}" = 1 ]; then $SUDO locale-gen; fi
+# mpmath computes the true values of the maths oracle (tools/math_oracle.py).
+$SUDO apt-get install -y -q --no-install-recommends python3-mpmath

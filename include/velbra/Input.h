@@ -52,15 +52,18 @@ void LinputKey(int channel, CInt32 key, CBString* var);
 void LinputKey(int channel, char const* key, CBString* var);
 void LinputKey(int channel, CBString const* key, CBString* var);
 // LINPUT USING: a mask gives a new entry of its length ('!' first: ends by
-// itself when the field is full); a text is edited. An empty mask raises 1025.
+// itself when the field is full); a text is edited. The settings' LINPUT
+// USING prompt is written first on a terminal, sPrompt when the console output
+// is not a terminal. An empty mask raises 3005.
 void LinputUsing(char const* mask, CBString* var);
 void LinputUsing(CBString const* text, CBString* var);
 void LinputUsing(char const* prompt, char const* mask, CBString* var, CInt32 position);
 void LinputUsing(CBString const* prompt, char const* mask, CBString* var, CInt32 position);
 void LinputUsing(char const* prompt, CBString const* text, CBString* var, CInt32 position);
 void LinputUsing(CBString const* prompt, CBString const* text, CBString* var, CInt32 position);
-// GET: one character per letter; never waits on the keyboard. No character:
-// bEndOfFile is set and the value is 0 / "".
+// GET: one character per letter; never waits on the keyboard. No character
+// (-1): bEndOfFile is set and the value is 0 / "". Byte 0 is a character:
+// code 0, and "" for a string.
 void Get(char const* types, ...);
 void Get(int channel, char const* types, ...);
 

@@ -1,7 +1,7 @@
 // RealMath: the arithmetic the built-in functions need, for both
 // representations of the BASIC real. Every helper is a pair of overloads
-// (double: the C library; decimal64: libdfp), so code written over dfp_t picks
-// the flavour's own maths by overload resolution and never tests the flavour.
+// (double and decimal64), so code written over dfp_t picks the flavour's own
+// maths by overload resolution and never tests the flavour.
 // Constants are written as dfp_t(...) of a double literal: the conversion to
 // decimal64 rounds to 16 digits, which gives the literal's decimal value.
 #pragma once
@@ -52,28 +52,32 @@ inline double b_Fmod(double x, double y) { return std::fmod(x, y); }
 inline decimal64 b_Fmod(decimal64 x, decimal64 y) { return fmodd64(x, y); }
 inline double b_Remainder(double x, double y) { return std::remainder(x, y); }
 inline decimal64 b_Remainder(decimal64 x, decimal64 y) { return remainderd64(x, y); }
-inline double b_Pow(double x, double y) { return std::pow(x, y); }
-inline decimal64 b_Pow(decimal64 x, decimal64 y) { return powd64(x, y); }
-inline double b_Sqrt(double x) { return std::sqrt(x); }
-inline decimal64 b_Sqrt(decimal64 x) { return sqrtd64(x); }
-inline double b_Exp(double x) { return std::exp(x); }
-inline decimal64 b_Exp(decimal64 x) { return expd64(x); }
-inline double b_Log(double x) { return std::log(x); }
-inline decimal64 b_Log(decimal64 x) { return logd64(x); }
-inline double b_Sin(double x) { return std::sin(x); }
-inline decimal64 b_Sin(decimal64 x) { return sind64(x); }
-inline double b_Cos(double x) { return std::cos(x); }
-inline decimal64 b_Cos(decimal64 x) { return cosd64(x); }
-inline double b_Tan(double x) { return std::tan(x); }
-inline decimal64 b_Tan(decimal64 x) { return tand64(x); }
-inline double b_Cosh(double x) { return std::cosh(x); }
-inline decimal64 b_Cosh(decimal64 x) { return coshd64(x); }
-inline double b_Asin(double x) { return std::asin(x); }
-inline decimal64 b_Asin(decimal64 x) { return asind64(x); }
-inline double b_Acos(double x) { return std::acos(x); }
-inline decimal64 b_Acos(decimal64 x) { return acosd64(x); }
-inline double b_Atan(double x) { return std::atan(x); }
-inline decimal64 b_Atan(decimal64 x) { return atand64(x); }
+
+// The accurate maths the compiled program calls for EXP, LOG, SQR and ^, and
+// the run-time uses itself. Each result is within one unit in the last place
+// of the true value of the function at the exact argument: 1 ulp of a double,
+// one unit in the 16th significant digit of a decimal64. The decimal forms
+// evaluate in binary128 and round once (libdfp's own functions are not
+// accurate enough); the binary forms are the C library's where it is that
+// accurate. None raises an error: outside the domain the result is NaN,
+// beyond the range an infinity or 0, as IEEE 754 prescribes.
+// b_Exp: e^x.
+double b_Exp(double x);
+decimal64 b_Exp(decimal64 x);
+// b_Log: the natural logarithm; NaN for x < 0, -infinity for 0.
+double b_Log(double x);
+decimal64 b_Log(decimal64 x);
+// b_Log10: the common logarithm; exact for the powers of ten.
+double b_Log10(double x);
+decimal64 b_Log10(decimal64 x);
+// b_Pow: x^y with the special cases of C's pow (x^0 is 1, a negative x with
+// a non-integer y is NaN, 0^y for y < 0 is an infinity); exact where the
+// result is representable, 10^-2 included.
+double b_Pow(double x, double y);
+decimal64 b_Pow(decimal64 x, decimal64 y);
+// b_Sqrt: the square root; NaN for x < 0, -0 for -0.
+double b_Sqrt(double x);
+decimal64 b_Sqrt(decimal64 x);
 
 // Helpers that produce a real take a type tag as last argument (dfp_t{}), so
 // that overload resolution picks the representation: b_Pow10(2, dfp_t{}).
@@ -95,10 +99,27 @@ inline decimal64 b_Pow10(int n, decimal64) {
     return scalbnd64(1.DD, n);
 }
 
-// Reads a real as strtod does, with '.' as the decimal point whatever the
-// numeric locale.
-double b_ParseReal(char const* psz, char** ppszEnd, double);
-decimal64 b_ParseReal(char const* psz, char** ppszEnd, decimal64);
+// The one number reader of the run-time (INPUT, DATA, record fields, Val
+// and every other text that becomes a number). b_ReadReal reads the leading
+// number of psz with the decimal separator cDecimal: blanks, an optional
+// sign, digits with at most one separator among them (at least one digit),
+// then optionally E or e, an optional sign and digits (taken only when the
+// digits are there). It stops at the first character that does not fit and
+// sets *ppszEnd there (when ppszEnd is not null), or to psz when there is no
+// number, which reads as 0; "inf", "infinity" and "nan" (any case) read as
+// those values. The value is rounded once to the tag's
+// representation, to nearest; beyond its range it is an infinity, below it
+// 0. The C library's locale plays no part.
+double b_ReadReal(char const* psz, char cDecimal, char const** ppszEnd, double);
+decimal64 b_ReadReal(char const* psz, char cDecimal, char const** ppszEnd, decimal64);
+// b_ReadReal with the settings' decimal separator (OPTION COMMA / NOCOMMA).
+dfp_t b_ReadNumber(char const* psz);
+// The leading base-10 integer of psz (blanks, an optional sign, digits),
+// saturated to the 64-bit range; 0 when there is none.
+int64_t b_ReadInteger(char const* psz);
+// b_ReadReal with '.' as the separator, whatever the settings.
+inline double b_ParseReal(char const* psz, char const** ppszEnd, double tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
+inline decimal64 b_ParseReal(char const* psz, char const** ppszEnd, decimal64 tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
 
 // The largest finite value (what a NaN becomes when it must be formatted)
 // and a quiet NaN.

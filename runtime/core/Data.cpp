@@ -1,11 +1,12 @@
 // Data: DATA, READ, MAT READ and RESTORE over the compiler's item table.
-// Items are converted when read: the leading number of the text (strtod, or
-// the decimal parser in the decimal flavour), the leading integer (strtol),
-// or the whole text. MAT READ runs in the statement frame like READ, so an
+// Items are converted when read: the leading number of the text (the
+// run-time's number reader, with the settings' decimal separator), the
+// leading integer, or the whole text. MAT READ runs in the statement frame like READ, so an
 // "Out of data" while it fills an array is reported like any other error.
 #include <velbra/Data.h>
 #include <velbra/TypeBase.h>
 #include <velbra/NumClasses.h>
+#include <velbra/RealMath.h>
 #include <morka/morka.h>
 
 #include <cstdlib>
@@ -30,14 +31,9 @@ class CDataReader final : public CTypeVisitor {
 public:
     void Item(CItem const& item) override {
         switch (item.cType) {
-        case 'd': {
-            char const* psz = s_Take();
-            if constexpr (b_bDecimalFlavour) static_cast<CDfp*>(item.pVar)->xValue = static_cast<dfp_t>(strtod64(psz, nullptr));
-            else static_cast<CDfp*>(item.pVar)->xValue = static_cast<dfp_t>(std::strtod(psz, nullptr));
-            break;
-        }
-        case 'i': static_cast<CInt16*>(item.pVar)->iValue = static_cast<int16_t>(b_I(std::strtol(s_Take(), nullptr, 10))); break;
-        case 'l': static_cast<CInt32*>(item.pVar)->iValue = b_L(std::strtol(s_Take(), nullptr, 10)); break;
+        case 'd': static_cast<CDfp*>(item.pVar)->xValue = b_ReadNumber(s_Take()); break;
+        case 'i': static_cast<CInt16*>(item.pVar)->iValue = static_cast<int16_t>(b_I(static_cast<long>(b_ReadInteger(s_Take())))); break;
+        case 'l': static_cast<CInt32*>(item.pVar)->iValue = b_L(static_cast<long>(b_ReadInteger(s_Take()))); break;
         case 's': *static_cast<CBString*>(item.pVar) = s_Take(); break;
         default: b_WalkArray(item, *this, CMapWalk::Data); break;
         }

@@ -2,13 +2,17 @@
 // format. One step finds the next field (b_NextField, by the tag layouts of
 // velbra/Record.h) and guards every byte it reads against the record length, so no field, however damaged, is read past the valid
 // bytes of the record buffer. Conversions between kinds follow the table of
-// the record format: numbers to text as "%.14G" of the double, integers as
-// "%d", text to numbers by its leading number.
+// the record format: numbers to text as "%.14G" of the flavour's value with
+// the settings' decimal separator (Str's writer), integers as "%d", text to
+// numbers by its leading number (the run-time's number reader, with the
+// same separator), so a number fetched into a string reads back as itself.
 // A fixed-size field cut by the record length (a stream record cut inside a
 // field) raises 1088 like an invalid tag.
 #include <velbra/Bcd.h>
 #include <velbra/Record.h>
 #include <velbra/NumClasses.h>
+#include <velbra/NumFormat.h>
+#include <velbra/RealMath.h>
 #include <morka/morka.h>
 
 #include <algorithm>
@@ -70,7 +74,7 @@ double s_Double(CField const& f) {
     return x;
 }
 
-// The string bytes as a NUL-terminated text for strtod/strtol.
+// The string bytes as a NUL-terminated text for the number reader.
 std::string s_Text(CField const& f) { return std::string(reinterpret_cast<char const*>(f.p), static_cast<std::size_t>(f.nLen)); }
 
 dfp_t s_ToNumber(CField const& f) {
@@ -89,9 +93,7 @@ dfp_t s_ToNumber(CField const& f) {
             return static_cast<dfp_t>(bid2ieee(f.p));
         }
     case TAG_DOUBLE: return static_cast<dfp_t>(s_Double(f));
-    default:
-        if constexpr (b_bDecimalFlavour) return static_cast<dfp_t>(strtod64(s_Text(f).c_str(), nullptr));
-        else return static_cast<dfp_t>(std::strtod(s_Text(f).c_str(), nullptr));
+    default: return b_ReadNumber(s_Text(f).c_str());
     }
 }
 
@@ -102,7 +104,7 @@ int s_ToInteger(CField const& f) {
     case TAG_BCD: return b_L(bcd2ieee(f.p));
     case TAG_DECIMAL: return b_L(bid2ieee(f.p));
     case TAG_DOUBLE: return b_L(s_Double(f));
-    default: return b_L(std::strtol(s_Text(f).c_str(), nullptr, 10));
+    default: return b_L(static_cast<long>(b_ReadInteger(s_Text(f).c_str())));
     }
 }
 
@@ -113,9 +115,9 @@ void s_ToString(CField const& f, unsigned char const* pConv, CBString& s) {
     switch (f.cTag) {
     case TAG_INT16:
     case TAG_INT32: std::snprintf(sz, sizeof sz, "%d", s_ToInteger(f)); break;
-    case TAG_BCD: std::snprintf(sz, sizeof sz, "%.14G", bcd2ieee(f.p)); break;
-    case TAG_DECIMAL: std::snprintf(sz, sizeof sz, "%.14G", bid2ieee(f.p)); break;
-    case TAG_DOUBLE: std::snprintf(sz, sizeof sz, "%.14G", s_Double(f)); break;
+    case TAG_BCD:
+    case TAG_DECIMAL:
+    case TAG_DOUBLE: b_PrintDecimal(sz, sizeof sz, "%.14G", s_ToNumber(f)); break;
     default:
         s.str().assign(reinterpret_cast<char const*>(f.p), static_cast<std::size_t>(f.nLen));
         t_ConvertBytes(pConv, s.data(), s.data(), static_cast<std::size_t>(f.nLen));

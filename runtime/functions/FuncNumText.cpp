@@ -1,8 +1,8 @@
 // FuncNumText: numbers read from text (Val, Nbr, Hex, Oct, Bin) and written
 // as text (Str, Hexof, Octof, Binof).
-// Choices: a real form is read with the settings' decimal-point byte, swapped
-// for '.' and read under the "C" locale, so the reading never depends on
-// whether the numeric locale could be switched; Hex, Oct and Bin of a text without a
+// Choices: a real form is read by the run-time's number reader with the
+// settings' decimal-point byte, so the reading never depends on the numeric
+// locale; Hex, Oct and Bin of a text without a
 // digit of their base give 0; Binof of a negative value writes the two's
 // complement pattern of its width class (16, 32 or 64 digits).
 #include <velbra/FuncNum.h>
@@ -52,13 +52,9 @@ int b_NumberClass(char const* s) {
 dfp_t Val(char const* s) {
     switch (b_NumberClass(s)) {
     case 1:
-        return static_cast<dfp_t>(std::strtol(s, nullptr, 10));
-    case 2: {
-        std::string sText(s);
-        std::size_t i = sText.find(Morka.cDecimal);
-        if (i != std::string::npos) sText[i] = '.';
-        return b_ParseReal(sText.c_str(), nullptr, dfp_t{});
-    }
+        return static_cast<dfp_t>(b_ReadInteger(s));
+    case 2:
+        return b_ReadNumber(s);
     default:
         return 0;
     }

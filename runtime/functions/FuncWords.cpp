@@ -7,6 +7,7 @@
 
 #include <morka/Lang.h>
 #include <velbra/NumClasses.h>
+#include <velbra/RealMath.h>
 
 #include <cmath>
 #include <cstdio>
@@ -126,14 +127,14 @@ CBString s_Words(std::string const& sDigits) {
 CBString Num2words(double x) {
     if (!std::isfinite(x)) return s_Words("0");
     char aBuf[400];
-    std::snprintf(aBuf, sizeof aBuf, "%.0f", std::trunc(std::fabs(x)));
+    b_RealPrintf(aBuf, sizeof aBuf, "%.0f", b_Trunc(b_Fabs(x)));
     return s_Words(s_Strip(aBuf));
 }
 
 CBString Num2words(decimal64 x) {
     if (isnand64(x) || isinfd64(x)) return s_Words("0");
     char aBuf[512];
-    strfromd64(aBuf, sizeof aBuf, "%.0f", truncd64(fabsd64(x)));
+    b_RealPrintf(aBuf, sizeof aBuf, "%.0f", b_Trunc(b_Fabs(x)));
     return s_Words(s_Strip(aBuf));
 }
 

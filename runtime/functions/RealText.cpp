@@ -1,12 +1,13 @@
-// RealText: reading and printf of one real in either representation. The binary form is
+// RealText: the run-time's one writer of reals: printf of one real in either
+// representation (numbers are read by NumberRead). The binary form is
 // snprintf itself. libdfp's strfromd64 accepts only "%.<precision><letter>",
 // so the decimal form splits the format into literal text and the one
 // conversion, formats the bare number and applies sign flags and width here;
 // the '#' flag and length modifiers are accepted and ignored.
-// Both forms read and format under the "C" locale (uselocale, for this
-// thread only; the process locale for strtod64): the decimal point is always
-// '.', which callers swap for the settings' cDecimal, and libdfp does not
-// leak the locale copy it makes on every call under any other locale.
+// Both forms format under the "C" locale (uselocale, for this thread only):
+// the decimal point is always '.', which callers swap for the settings'
+// cDecimal, and libdfp does not leak the locale copy it makes on every call
+// under any other locale.
 #include <velbra/RealMath.h>
 
 #include <clocale>
@@ -37,38 +38,7 @@ private:
     locale_t m_old;
 };
 
-// Switches the process's numeric locale to "C" for its lifetime when it is
-// anything else: libdfp's strtod64 reads the process locale, not the
-// thread's, and leaks a locale copy on every call under any other one.
-class CCNumericLocale {
-public:
-    CCNumericLocale() {
-        char const* psz = std::setlocale(LC_NUMERIC, nullptr);
-        if (!psz || std::strcmp(psz, "C") == 0 || std::strcmp(psz, "POSIX") == 0) return;
-        m_sSaved = psz;
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~CCNumericLocale() {
-        if (!m_sSaved.empty()) std::setlocale(LC_NUMERIC, m_sSaved.c_str());
-    }
-    CCNumericLocale(CCNumericLocale const&) = delete;
-    CCNumericLocale& operator=(CCNumericLocale const&) = delete;
-
-private:
-    std::string m_sSaved;
-};
-
 }  // namespace
-
-double b_ParseReal(char const* psz, char** ppszEnd, double) {
-    CCLocale cLocale;
-    return std::strtod(psz, ppszEnd);
-}
-
-decimal64 b_ParseReal(char const* psz, char** ppszEnd, decimal64) {
-    CCNumericLocale cLocale;
-    return strtod64(psz, ppszEnd);
-}
 
 int b_RealPrintf(char* pszOut, std::size_t nSize, char const* pszFormat, double x) {
     CCLocale cLocale;

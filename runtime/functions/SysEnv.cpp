@@ -1,7 +1,6 @@
 // SysEnv: SYSENV and the named environment values. Numbers come back as
-// their decimal text. Choices: the language code (selector 4) is b_lang's
-// value, else the first two letters of LANG upper-cased, else "EN"; the
-// system layer's version (1010) is the run-time's version text; there is no
+// their decimal text. Choices: the system layer's version (1010) is the
+// run-time's version text; the banner (105) is b_szBanner; there is no
 // mouse (selector 32 gives "-1").
 #include <velbra/ConsoleWait.h>
 #include <velbra/Events.h>
@@ -198,14 +197,7 @@ CBString SysEnv(int selector, char const* name) {
     }
     case 2: return s_Number(static_cast<long>(getuid()));
     case 3: return s_Number(t_GetPid());
-    case 4: {
-        char const* p = std::getenv("b_lang");
-        if (p) return CBString(p);
-        char const* pLang = std::getenv("LANG");
-        if (pLang && std::isalpha(static_cast<unsigned char>(pLang[0])) && std::isalpha(static_cast<unsigned char>(pLang[1])))
-            return CBString(s_Upper(std::string(pLang, 2)));
-        return CBString("EN");
-    }
+    case 4: return s_Number(getlang());
     case 5: {
         char const* p = std::getenv("b_privlev");
         int n = p ? std::atoi(p) : 0;
@@ -281,7 +273,7 @@ CBString SysEnv(int selector, char const* name) {
     case 101: return CBString(Morka.iCharset == 256 ? "T" : Morka.iCharset == 512 ? "X" : "L");
     case 102: return CBString("L");
     case 103: return CBString(getintenv("b_opennl", 0) != 0 ? "10" : "13");
-    case 105: return CBString(std::string("Velbra run-time ") + b_szVersion);
+    case 105: return CBString(b_szBanner);
     case 1001: return CBString(s_LoginName());
     case 1002: return s_Number(static_cast<long>(geteuid()));
     case 1003: return s_Number(static_cast<long>(getpid()));

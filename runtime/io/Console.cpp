@@ -14,8 +14,10 @@
 // it waits at most its seconds, then the timeout trap fires (ConsoleWait.cpp).
 // A key read from the terminal goes to the ON KEY traps (mode bits 0x01 or
 // 0x04) and a mouse event to the mouse traps (mode bit 0x02); a trap fired
-// there unwinds to the statement frame (Events.h). b_ConExit gives standard input and output back to
-// the terminal when the program redirected them, and always standard error.
+// there unwinds to the statement frame (Events.h). b_ConExit gives standard
+// input and output back to the terminal when the program redirected them,
+// and always standard error (unless the process has no terminal: then it
+// stays, rather than go to /dev/null).
 #include <velbra/ConsoleWait.h>
 #include <velbra/Hooks.h>
 #include <velbra/ErrorTrap.h>
@@ -26,9 +28,24 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace morka {
+
+namespace {
+
+// The process has a terminal to give standard error back to. Without one
+// standard error stays where it is: the redirection would fall back to
+// /dev/null and lose what is written after it.
+bool s_HaveTerminal() {
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
 
 void b_ConInit() {}
 void b_ConExit() {
@@ -36,8 +53,7 @@ void b_ConExit() {
     if (Term.bInRedirected) b_ConRedirect(stdin, "/dev/tty");
     if (Term.bOutRedirected) b_ConRedirect(stdout, "/dev/tty");
     std::fflush(stderr);
-    if (!isatty(STDERR_FILENO) && ::access("/dev/tty", W_OK) == 0 && Term.bOutRedirected)
-        b_ConRedirect(stderr, "/dev/tty");
+    if (!isatty(STDERR_FILENO) && s_HaveTerminal()) b_ConRedirect(stderr, "/dev/tty");
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // nothing is typed the waits run the events every 10 ms (a bare sched_yield
 // loop would keep a processor busy); keys read there meet the ON KEY traps. The timeout applies to the CALL form
 // too (trap bit 0x01 with a handler installed), not only to the GOTO form.
-// A stacked printable key ends WAIT at once and stays for the next input
-// (waiting on would never end without a limit).
+// A stacked printable key stays for the next input while WAIT goes on over
+// the console queue and the keyboard (so it does not end the wait, and it
+// does not keep the wait from seeing the keys typed meanwhile).
 #include <velbra/ConsoleWait.h>
 #include <velbra/Debug.h>
 #include <velbra/ErrorTrap.h>
@@ -74,12 +75,19 @@ double s_Now() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// True when a key can be read. The stream terminal delivers keys only while
-// it is being read, so there the check waits one polling step for a key.
-bool s_Ready() {
-    if (Term.iMode == TERM_STREAM && !FileMngr.Console.ConReady() && !Term.bStopInput)
+// True when a key can be read; bStack: a stacked keystroke counts. The
+// stream terminal delivers keys only while it is being read, so there the
+// check waits one polling step for a key.
+bool s_Ready(bool bStack) {
+    auto ready = [bStack] {
+        if (bStack) return FileMngr.Console.ConReady();
+        int iKey = FileMngr.Console.ConGet();
+        if (iKey >= 0) FileMngr.Console.ConUngetW(iKey);
+        return iKey >= 0 || (isatty(STDIN_FILENO) && TermKeyReady());
+    };
+    if (Term.iMode == TERM_STREAM && !ready() && !Term.bStopInput)
         TermWaitKey(static_cast<int>(s_kPollUs / 1000));
-    return FileMngr.Console.ConReady();
+    return ready();
 }
 
 // Waits for a control key or the blank; printable keys are consumed and
@@ -87,12 +95,12 @@ bool s_Ready() {
 bool s_WaitKey(int seconds) {
     double tEnd = s_Now() + seconds;
     for (;;) {
-        if (s_Ready()) {
-            if (t_StackReady()) {
-                if (t_StackPeek() > 32) return true;
-                t_StackGet();
-                return true;
-            }
+        bool bPrintableStacked = t_StackReady() && t_StackPeek() > 32;
+        if (t_StackReady() && !bPrintableStacked) {
+            t_StackGet();
+            return true;
+        }
+        if (s_Ready(!bPrintableStacked)) {
             int iKey = TermConvIn(b_ConGetW(3));
             if (iKey < 33) return true;
             continue;
@@ -113,7 +121,7 @@ void b_ConWait(bool withMarker) {
     if (!withMarker) {
         double tEnd = s_Now() + nSeconds;
         for (;;) {
-            if (s_Ready()) {
+            if (s_Ready(true)) {
                 int iKey = TermConvIn(b_ConGetW(4));
                 if (iKey > 0) {
                     FileMngr.Console.ConUngetW(iKey);

@@ -4,7 +4,8 @@
 // keystrokes, from plain entry into the record buffer. Fields are cut from
 // iReadPos to nRecordLen; a quote opens a quoted field (separators kept),
 // text after its closing quote is kept too, and no blanks are removed.
-// Numbers convert as far as the text allows (12abc gives 12, abc gives 0).
+// Numbers convert as far as the text allows (12abc gives 12, abc gives 0),
+// through the run-time's number reader with the settings' separator.
 #include "runtime/io/InputLine.h"
 #include "runtime/io/MatCells.h"
 
@@ -14,6 +15,7 @@
 #include <velbra/LockWait.h>
 #include <velbra/Matrix.h>
 #include <velbra/PrintOut.h>
+#include <velbra/RealMath.h>
 #include <morka/morka.h>
 
 #include <cerrno>
@@ -108,41 +110,11 @@ CBString b_FetchField(QXFILE* pFile) {
     return CBString(std::move(s));
 }
 
-namespace {
-
-// The field as the C library's conversions read it: the decimal separator
-// becomes '.', and a '.' under another separator stops the number.
-std::string s_NumberText(CBString const& s) {
-    std::string t(s.data(), static_cast<std::size_t>(s.length()));
-    if (Morka.cDecimal != '.') {
-        for (char& c : t) {
-            if (c == '.') c = '\x01';
-            else if (c == Morka.cDecimal) c = '.';
-        }
-    }
-    return t;
-}
-
-}  // namespace
-
 void b_FieldToVar(CItem const& item, CBString const& sField) {
     switch (item.cType) {
-    case 'd': {
-        std::string t = s_NumberText(sField);
-        auto* p = static_cast<CDfp*>(item.pVar);
-        if constexpr (b_bDecimalFlavour) {
-            p->xValue = static_cast<dfp_t>(strtod64(t.c_str(), nullptr));
-        } else {
-            p->xValue = static_cast<dfp_t>(std::strtod(t.c_str(), nullptr));
-        }
-        break;
-    }
-    case 'i':
-        static_cast<CInt16*>(item.pVar)->iValue = static_cast<int16_t>(std::strtoll(sField.c_str(), nullptr, 10));
-        break;
-    case 'l':
-        static_cast<CInt32*>(item.pVar)->iValue = static_cast<int32_t>(std::strtoll(sField.c_str(), nullptr, 10));
-        break;
+    case 'd': static_cast<CDfp*>(item.pVar)->xValue = b_ReadNumber(sField.c_str()); break;
+    case 'i': static_cast<CInt16*>(item.pVar)->iValue = static_cast<int16_t>(b_ReadInteger(sField.c_str())); break;
+    case 'l': static_cast<CInt32*>(item.pVar)->iValue = static_cast<int32_t>(b_ReadInteger(sField.c_str())); break;
     case 's':
         *static_cast<CBString*>(item.pVar) = sField;
         break;

@@ -1,6 +1,11 @@
 // InputGet: LINPUT USING (field editing on the console) and GET (single
-// characters; the keyboard is never waited for). An empty LINPUT USING mask
-// raises 3005, the string library's index error.
+// characters; the keyboard is never waited for). The settings' LINPUT USING
+// prompt is written on a terminal, sPrompt when the console output is not
+// one. An empty LINPUT USING mask raises 3005 (BASIC error 5): the string
+// library's index error would leave the statement as a foreign exception,
+// which ends the program as an internal failure, so the statement raises a
+// trappable error in its place. GET: only -1 is "no character"; byte 0 is a
+// character (a string target receives "" for it).
 #include <velbra/FileApi.h>
 #include <velbra/Hooks.h>
 #include <velbra/Input.h>
@@ -31,7 +36,7 @@ void s_LinputUsing(CBString const* pPrompt, bool bEdit, CBString const& sText, C
     b_StatementFrame(0, [&] {
         QXFILE* pFile = b_CheckOpen(0, MASK_TEXT, ACC_INPUT);
         CBString sResult = bEdit ? sText : CBString();
-        if (Morka.sUsingPrompt.length() > 0) s_WritePrompt(pFile, Morka.sUsingPrompt);
+        s_WritePrompt(pFile, Morka.sUsingPrompt);
         if (pPrompt) TermWrite(pPrompt->data(), pPrompt->length());
         int nLen = sText.length();
         bool bAuto = false;
@@ -87,7 +92,7 @@ public:
             c = t_Driver(m_pFile)->GetChar(m_pFile);
             if (c >= 0) c = t_chrconvin(m_pFile, c);
         }
-        if (c <= 0) {
+        if (c < 0) {
             m_pFile->bEndOfFile = 1;
             c = 0;
         }

@@ -212,8 +212,6 @@ TEST(FuncNum, CountersAndLockOwner) {
 
 namespace {
 
-double s_Sgn(double x) { return x < 0 ? -1 : x == 0 ? 0 : 1; }
-
 void s_ExpectClose(dfp_t x, double dExpected) {
     double d = static_cast<double>(x);
     EXPECT_NEAR(d, dExpected, 1e-12 * std::max(1.0, std::fabs(dExpected))) << Txt(x);
@@ -240,9 +238,10 @@ TEST(FuncTrig, FormulasInRadians) {
         {"acos", Acos, 0.5, [](double x) { return std::acos(x); }},
         {"atan", Atan, 0.5, [](double x) { return std::atan(x); }},
         {"acot", Acot, 0.5, [](double x) { return 1.570796326794 - std::atan(x); }},
-        {"asec", Asec, 2.0, [](double x) { return std::atan(x / std::sqrt(x * x - 1)) + s_Sgn(x - 1) * 1.570796326794; }},
-        {"asec-neg", Asec, -2.0, [](double x) { return std::atan(x / std::sqrt(x * x - 1)) + s_Sgn(x - 1) * 1.570796326794; }},
-        {"acsc", Acsc, -2.0, [](double x) { return std::atan(x / std::sqrt(x * x - 1)) + (s_Sgn(x) - 1) * 1.570796326794; }},
+        {"asec", Asec, 2.0, [](double x) { return std::acos(1 / x); }},
+        {"asec-neg", Asec, -2.0, [](double x) { return std::acos(1 / x); }},
+        {"acsc", Acsc, 2.0, [](double x) { return std::asin(1 / x); }},
+        {"acsc-neg", Acsc, -2.0, [](double x) { return std::asin(1 / x); }},
         {"sinh", Sinh, 0.5, [](double x) { return std::sinh(x); }},
         {"cosh", Cosh, 0.5, [](double x) { return std::cosh(x); }},
         {"tanh", Tanh, 0.5, [](double x) { return std::tanh(x); }},
@@ -264,6 +263,12 @@ TEST(FuncTrig, FormulasInRadians) {
     }
     EXPECT_TRUE(b_IsNan(Asin(X("2"))));
     EXPECT_TRUE(b_IsNan(Acosh(X("0.5"))));
+    // Principal values: Asec(2) is pi/3 and Acsc(2) pi/6; inside -1..1 both
+    // are outside their domain, as Acos and Asin are beyond it.
+    s_ExpectClose(Asec(X("2")), 1.0471975511965976);
+    s_ExpectClose(Acsc(X("2")), 0.5235987755982988);
+    EXPECT_TRUE(b_IsNan(Asec(X("0.5"))));
+    EXPECT_TRUE(b_IsNan(Acsc(X("-0.5"))));
     EXPECT_TRUE(b_IsInf(Cot(X("0"))));
     s_ExpectClose(Angle(X("1"), X("1")), std::atan(1.0));
     EXPECT_TRUE(b_IsNan(Angle(X("0"), X("0"))));

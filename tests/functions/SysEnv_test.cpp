@@ -66,6 +66,14 @@ TEST(SysEnv, FixedSelectors) {
     b_iOnSignalsTraps = 0x101;
     EXPECT_EQ(S(SysEnv(21, nullptr)), "0100000001");
     b_iOnSignalsTraps = iSaved;
+    // The banner is the start-up banner's text; the language is the system
+    // layer's code (getlang), "2" for French.
+    EXPECT_EQ(S(SysEnv(105, nullptr)), "Velbra Runtime 26.01.15");
+    EXPECT_EQ(S(SysEnv(105, nullptr)), b_szBanner);
+    setenv("b_lang", "2", 1);
+    EXPECT_EQ(S(SysEnv(4, nullptr)), std::to_string(getlang()));
+    EXPECT_EQ(S(SysEnv(4, nullptr)), "2");
+    unsetenv("b_lang");
 }
 
 TEST(SysEnv, TemporaryNames) {

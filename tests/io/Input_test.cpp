@@ -69,11 +69,19 @@ TEST_F(InputTest, MatInputOneAndTwoDimensions) {
 }
 
 TEST_F(InputTest, GetAndEndOfFile) {
-    OpenWith("A");
-    CInt32 c1, c2;
-    Get(1, "ll", &c1, &c2);
+    OpenWith(std::string("A\0\0B", 4));
+    CInt32 c1, c2, c3;
+    CBString sZero("x");
+    // Byte 0 is a character: a GET loop over binary data goes on past it.
+    Get(1, "ls", &c1, &sZero);
     EXPECT_EQ(static_cast<int>(c1), 'A');
+    EXPECT_STREQ(sZero.c_str(), "");
+    EXPECT_EQ(Eof(1), 0) << "a zero byte is no end of file";
+    Get(1, "ll", &c2, &c3);
     EXPECT_EQ(static_cast<int>(c2), 0);
+    EXPECT_EQ(static_cast<int>(c3), 'B');
+    Get(1, "l", &c3);
+    EXPECT_EQ(static_cast<int>(c3), 0);
     EXPECT_EQ(Eof(1), -1);
     CBString line;
     Linput(1, &line);
