@@ -251,7 +251,7 @@ TEST_F(PrintFile, GatheredLinesReachTheFileWhole) {
         {"gather-1 partial print", [] { Print(3, "zp", "ab", 0); }, "ab"},
         {"gather-2 zone end", [] { Print(3, "zp", "c", 1); }, "c                  "},
         {"gather-3 line end", [] { Print(3, "zp", "d", 2); }, "d\n"},
-        {"gather-4 print using", [] { PrintUsing(3, "## ", "iip", 1, 2, 2); }, " 1  2 \n"},
+        {"gather-4 print using", [] { PrintUsing(3, "## ", "iip", 1, 2, 2); }, " 1 \n 2 \n"},
         {"gather-5 put of a line end", [] { Put(3, "zi", "raw", 10); }, "raw\n"},
         {"gather-6 huge line", [&] { Print(3, "sp", &sHuge, 2); }, nullptr},
         {"gather-7 CR in the text", [] { Print(3, "z", "x\ry"); }, "x\ny"},
