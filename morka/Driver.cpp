@@ -109,6 +109,7 @@ void CDriver::PutRecord(QXFILE* pFile, char const* pBytes, std::size_t n) {
     Write(pFile, pBytes, n);
     Flush(pFile, false);
 }
+void CDriver::EndLine(QXFILE*) {}
 void CDriver::CheckError(QXFILE*) {}
 int CDriver::GetChar(QXFILE* pFile) { Raise(pFile, MORKA_EBADORG); }
 void CDriver::UngetChar(QXFILE* pFile, int) { Raise(pFile, MORKA_EBADORG); }

@@ -97,7 +97,7 @@ bool CStreamDriver::Open(QXFILE* pFile) {
         }
         if (!bOpened) return false;
         CStreamState* pState = s_State(pFile);
-        if (pState->bRegular && pFile->eOrg == ORG_SEQUENTIAL) {
+        if (pState->bRegular && (pFile->eOrg & (ORG_SEQUENTIAL | ORG_TEXT))) {
             pState->pBuffer.reset(new (std::nothrow) char[s_kRecordBuffer]);
             if (pState->pBuffer && setvbuf(pFile->pStream, pState->pBuffer.get(), _IOFBF, s_kRecordBuffer) != 0)
                 pState->pBuffer.reset();
@@ -226,19 +226,75 @@ void CStreamDriver::WriteFailed(QXFILE* pFile) {
 void CStreamDriver::Turn(QXFILE* pFile, bool bWrite) {
     CStreamState* pState = s_State(pFile);
     if (!pState || !pState->bUpdate || pState->bWriting == bWrite) return;
-    // stdio wants a positioning call between output and input on one stream.
+    // stdio wants a positioning call between output and input on one stream
+    // (it writes the buffer back there).
     std::fseek(pFile->pStream, 0, SEEK_CUR);
     pState->bWriting = bWrite;
+    pState->nWhole = 0;
+}
+
+CStreamState* CStreamDriver::Gathering(QXFILE* pFile) {
+    CStreamState* pState = s_State(pFile);
+    return pState && pState->pBuffer && pFile->pStream && t_LockSole(pFile->iLockSlot) ? pState : nullptr;
+}
+
+void CStreamDriver::Put(QXFILE* pFile, CStreamState* pGather, char const* pBytes, std::size_t n) {
+    Turn(pFile, true);
+    FILE* f = pFile->pStream;
+    if (!n || !f) return;
+    if (pGather) {
+        if (pGather->nWhole && __fpending(f) + n > s_kRecordBuffer) WriteBack(pFile, *pGather);
+        if (static_cast<std::size_t>(f->_IO_write_end - f->_IO_write_ptr) >= n) {
+            // What putc_unlocked does byte by byte, in one copy.
+            std::memcpy(f->_IO_write_ptr, pBytes, n);
+            f->_IO_write_ptr += n;
+            return;
+        }
+        // A unit larger than the buffer: stdio writes it through in parts,
+        // and the rest follows as soon as the unit ends.
+        pGather->bSpilled = true;
+    }
+    if (fwrite_unlocked(pBytes, 1, n, f) != n) WriteFailed(pFile);
+}
+
+void CStreamDriver::EndUnit(QXFILE* pFile, CStreamState& state) {
+    state.nWhole = __fpending(pFile->pStream);
+    if (state.bSpilled || s_NowMs() - state.tLastFlush >= s_kRecordDelayMs) WriteBack(pFile, state);
+}
+
+void CStreamDriver::WriteBack(QXFILE* pFile, CStreamState& state) {
+    FILE* f = pFile->pStream;
+    std::size_t nPending = __fpending(f);
+    std::size_t nTail = nPending - std::min(state.nWhole, nPending);
+    if (nTail) {
+        state.sTail.assign(f->_IO_write_ptr - nTail, nTail);
+        f->_IO_write_ptr -= nTail;
+    }
+    bool bFailed = fflush_unlocked(f) != 0;
+    int iErr = errno;
+    state.nWhole = 0;
+    state.bSpilled = false;
+    state.tLastFlush = s_NowMs();
+    if (nTail && fwrite_unlocked(state.sTail.data(), 1, nTail, f) != nTail && !bFailed) {
+        bFailed = true;
+        iErr = errno;
+    }
+    if (bFailed) {
+        errno = iErr;
+        WriteFailed(pFile);
+    }
+    CheckError(pFile);
 }
 
 void CStreamDriver::PutChar(QXFILE* pFile, int c) {
-    Turn(pFile, true);
-    if (putc_unlocked(c, pFile->pStream) == EOF) WriteFailed(pFile);
+    char ch = static_cast<char>(c);
+    Put(pFile, Gathering(pFile), &ch, 1);
 }
 
-void CStreamDriver::Write(QXFILE* pFile, char const* pBytes, std::size_t n) {
-    Turn(pFile, true);
-    if (n && fwrite_unlocked(pBytes, 1, n, pFile->pStream) != n) WriteFailed(pFile);
+void CStreamDriver::Write(QXFILE* pFile, char const* pBytes, std::size_t n) { Put(pFile, Gathering(pFile), pBytes, n); }
+
+void CStreamDriver::EndLine(QXFILE* pFile) {
+    if (CStreamState* pState = Gathering(pFile)) EndUnit(pFile, *pState);
 }
 
 int CStreamDriver::FlushDelayMs() {
@@ -250,6 +306,11 @@ void CStreamDriver::Flush(QXFILE* pFile, bool bNow) {
     FILE* f = pFile->pStream;
     if (!f) return;
     CStreamState* pState = s_State(pFile);
+    if (!bNow && Gathering(pFile)) {
+        if (s_NowMs() - pState->tLastFlush >= s_kRecordDelayMs) WriteBack(pFile, *pState);
+        else CheckError(pFile);
+        return;
+    }
     int64_t tNow = 0;
     if (pState && pState->bRegular) {
         tNow = s_NowMs();
@@ -258,32 +319,24 @@ void CStreamDriver::Flush(QXFILE* pFile, bool bNow) {
             return;
         }
     }
+    if (pState) {
+        pState->nWhole = 0;
+        pState->bSpilled = false;
+    }
     if (fflush_unlocked(f) != 0) WriteFailed(pFile);
     if (pState) pState->tLastFlush = tNow;
     CheckError(pFile);
 }
 
 void CStreamDriver::PutRecord(QXFILE* pFile, char const* pBytes, std::size_t n) {
-    CStreamState* pState = s_State(pFile);
-    FILE* f = pFile->pStream;
-    if (!f || !pState || !pState->pBuffer || !t_LockSole(pFile->iLockSlot)) {
+    CStreamState* pState = Gathering(pFile);
+    if (!pState) {
         CDriver::PutRecord(pFile, pBytes, n);
         return;
     }
-    Turn(pFile, true);
-    // The buffer holds whole records only, so stdio never writes one in part
-    // (a record larger than the buffer goes out within this call).
-    std::size_t nPending = __fpending(f);
-    if (nPending && nPending + n > s_kRecordBuffer) Flush(pFile, true);
-    if (static_cast<std::size_t>(f->_IO_write_end - f->_IO_write_ptr) >= n) {
-        // What putc_unlocked does byte by byte, in one copy.
-        std::memcpy(f->_IO_write_ptr, pBytes, n);
-        f->_IO_write_ptr += n;
-    } else if (n && fwrite_unlocked(pBytes, 1, n, f) != n) {
-        WriteFailed(pFile);
-    }
-    if (n > s_kRecordBuffer || s_NowMs() - pState->tLastFlush >= s_kRecordDelayMs) Flush(pFile, true);
-    else CheckError(pFile);
+    Put(pFile, pState, pBytes, n);
+    EndUnit(pFile, *pState);
+    CheckError(pFile);
 }
 
 void CStreamDriver::CheckError(QXFILE* pFile) {

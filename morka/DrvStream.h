@@ -7,20 +7,26 @@
 // regular file then write back at most that often (terminals, pipes and
 // devices still every time); close, t_FlushAll, the name operations, forks
 // and waits always flush at once.
-// Records (PutRecord) of a sequential file whose exclusive lock this channel
-// alone holds (nobody else may read it) gather in a 64 KiB stream buffer and
-// go to the system whole: when the next record would not fit, when a second
-// has passed since the last write-back, and at every flush above (OPEN
-// flushes all channels first, so a channel opened later in this program
-// reads every record written before). A record that fits is copied straight
-// into the stream's buffer, as putc_unlocked does with a byte (through the
-// GNU C library's FILE fields, which its own putc_unlocked macro uses).
+// Output of a regular sequential (0x10) or text-stream (0x100) file whose
+// exclusive lock this channel alone holds (nobody else may read it) gathers
+// in a 64 KiB stream buffer and goes to the system in whole units: the lines
+// of PRINT, PRINT USING and PUT (EndLine marks where a line ends) and the
+// records of WRITE (PutRecord). The whole units go when the next bytes would
+// not fit (an unfinished line stays in the buffer), at the first flush point
+// or record end a second or more after the last write-back, and at every flush
+// with bNow (CLOSE, t_FlushAll at OPEN, waits, forks and the end of the
+// program), so the file ends at a unit's end except after such a flush. A
+// shared file, a pipe, a device or a printer keeps the flush at every
+// statement. Bytes that fit are copied straight into the stream's buffer, as
+// putc_unlocked does with a byte (through the GNU C library's FILE fields,
+// which its own putc_unlocked macro uses).
 #pragma once
 
 #include <morka/Driver.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace morka {
 
@@ -31,7 +37,10 @@ struct CStreamState {
     int iError = 0;           // errno of the first failed write, kept for later checks
     bool bUpdate = false;     // read and write on one stream (access 3)
     bool bWriting = false;    // update: the last operation wrote
-    std::unique_ptr<char[]> pBuffer;  // the stream's buffer: a sequential file gathers records in it
+    std::unique_ptr<char[]> pBuffer;  // the stream's buffer: output gathers in it while the file is ours alone
+    std::size_t nWhole = 0;   // leading bytes of the buffer that end a whole line or record
+    bool bSpilled = false;    // a unit larger than the buffer went out in part
+    std::string sTail;        // an unfinished line set aside during a write-back
 };
 
 class CStreamDriver : public CDriver {
@@ -39,8 +48,8 @@ public:
     // Milliseconds a regular file's flush points may be deferred (b_flushdelay, default 0).
     static int FlushDelayMs();
     static constexpr int s_kBufferSize = 2048;
-    // The stream buffer of a sequential file and the longest time a record
-    // waits in it for the write-back.
+    // The stream buffer of a file that gathers its output and the longest
+    // time a line or record waits in it for the write-back.
     static constexpr std::size_t s_kRecordBuffer = 64 * 1024;
     static constexpr int s_kRecordDelayMs = 1000;
 
@@ -50,6 +59,7 @@ public:
     void Write(QXFILE* pFile, char const* pBytes, std::size_t n) override;
     void Flush(QXFILE* pFile, bool bNow) override;
     void PutRecord(QXFILE* pFile, char const* pBytes, std::size_t n) override;
+    void EndLine(QXFILE* pFile) override;
     void CheckError(QXFILE* pFile) override;
     int GetChar(QXFILE* pFile) override;
     void UngetChar(QXFILE* pFile, int c) override;
@@ -79,6 +89,18 @@ protected:
     [[noreturn]] void WriteFailed(QXFILE* pFile);
     // An update stream must be positioned between writing and reading.
     static void Turn(QXFILE* pFile, bool bWrite);
+    // The state of a channel whose output gathers now (see above), else null.
+    static CStreamState* Gathering(QXFILE* pFile);
+    // Writes n bytes to the stream; pGather: the state of a gathering
+    // stream, which first hands on its whole units when the bytes would not
+    // fit. Raises as Write.
+    void Put(QXFILE* pFile, CStreamState* pGather, char const* pBytes, std::size_t n);
+    // A gathering stream: the bytes so far end a unit; written back when a
+    // part of it went out already or the second has passed.
+    void EndUnit(QXFILE* pFile, CStreamState& state);
+    // Hands the whole units of a gathering stream to the system, keeping an
+    // unfinished line in the buffer. Raises as Flush.
+    void WriteBack(QXFILE* pFile, CStreamState& state);
 };
 
 }  // namespace morka

@@ -77,10 +77,9 @@ void CStoreChannel::Refresh() {
     m_uGeneration = CStore::Generation();
 }
 
-std::string CStoreChannel::Stored(std::string_view sKey) const {
-    std::string s(sKey);
-    if (m_pStore->Header().eOrg != ORG_DIRECT) s += '\0';
-    return s;
+void CStoreChannel::Stored(std::string_view sKey, std::string& sOut) const {
+    sOut.assign(sKey);
+    if (m_pStore->Header().eOrg != ORG_DIRECT) sOut += '\0';
 }
 
 // Lets go of the record held unless it is the one of iId, then takes
@@ -113,7 +112,7 @@ bool CStoreChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     if (!Lock(sKey, iId)) return false;
     if (!m_bWrite && m_lock.HeldElsewhere(iId)) return false;
     m_ePos = CPos::At;
-    m_sPos = Stored(sKey);
+    Stored(sKey, m_sPos);
     int rc;
     {
         CReadScope read(*m_pStore);
@@ -222,10 +221,10 @@ bool CStoreChannel::Change(std::string_view sKey, MDB_val* pData) {
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     long long iId;
     if (!Lock(sKey, iId)) return false;
-    std::string sStored = Stored(sKey);
+    Stored(sKey, m_sStored);
     try {
         m_pStore->Apply([&](MDB_txn* pTxn) {
-            MDB_val key = s_Val(sStored);
+            MDB_val key = s_Val(m_sStored);
             return pData ? mdb_put(pTxn, m_pStore->Records(), &key, pData, 0) : mdb_del(pTxn, m_pStore->Records(), &key, nullptr);
         });
     } catch (...) {

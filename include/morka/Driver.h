@@ -76,9 +76,10 @@ public:
     virtual void PutChar(QXFILE* pFile, int c);
     virtual void Write(QXFILE* pFile, char const* pBytes, std::size_t n);
     // A flush point of the statements. bNow: the output reaches the file
-    // before returning. Otherwise a driver of a regular file may keep it at
-    // most a few milliseconds longer (the rest of the system flushes all
-    // channels before it starts other programs or touches files by name).
+    // before returning. Otherwise a driver of a regular file may keep it
+    // longer: a few milliseconds (b_flushdelay), or up to a second for a file
+    // this channel alone holds (the rest of the system flushes all channels
+    // before it starts other programs or touches files by name).
     // Raises the operating-system number of a failed write (also one
     // remembered from an earlier write-back).
     virtual void Flush(QXFILE* pFile, bool bNow);
@@ -86,6 +87,10 @@ public:
     // end a flush point. A driver that defers the write-back hands records to
     // the system only whole. Default: Write, then Flush(pFile, false).
     virtual void PutRecord(QXFILE* pFile, char const* pBytes, std::size_t n);
+    // The bytes written so far end a line of text. A driver that gathers
+    // output hands it to the system only in whole lines and records (short of
+    // a flush with bNow). Default: nothing.
+    virtual void EndLine(QXFILE* pFile);
     // Raises the error of an earlier failed write or read, if any (the
     // stream's error indicator; end of file is no error). Default: nothing.
     virtual void CheckError(QXFILE* pFile);

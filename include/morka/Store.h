@@ -259,7 +259,8 @@ private:
     bool Change(std::string_view sKey, MDB_val* pData);
     bool Lock(std::string_view sKey, long long& iId);
     void Refresh();
-    std::string Stored(std::string_view sKey) const;
+    // The stored form of a logical key, into sOut (its capacity is kept).
+    void Stored(std::string_view sKey, std::string& sOut) const;
 
     std::shared_ptr<CStore> m_pStore;
     CRecordLock m_lock;
@@ -270,6 +271,7 @@ private:
     std::string m_sPos;              // stored key of the position
     std::string m_sData;             // record found by a positional read
     std::string m_sFound;            // stored key found by it (kept for its capacity)
+    std::string m_sStored;           // stored key of a write or delete (kept for its capacity)
     unsigned m_uGeneration = 0;      // fork generation the handles belong to
 };
 

@@ -5,7 +5,8 @@
 //
 // Three targets: the terminal layer (the console, or a device opened on it,
 // when it is a terminal: file rules do not apply), a stream channel (its
-// character-output driver, every byte through t_chrconvout), and the record
+// character-output driver, every byte through the channel's character set,
+// each line end reported to the driver), and the record
 // buffer of a keyed channel (PRINT KEY: iWritePos is both the position in the
 // buffer and the column).
 #pragma once
@@ -73,6 +74,8 @@ private:
     void Emit(char const* pBytes, int n);
     void EmitChar(char c) { Emit(&c, 1); }
     void LineEnd();
+    // Writes line-end characters and tells a stream's driver a line ended.
+    void EmitLineEnd(char const* pszEnd);
     void Column(int n);
     void ControlAdvance(char cControl);
     void Chars(char const* pText, int nLen);

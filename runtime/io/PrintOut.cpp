@@ -1,12 +1,13 @@
 // PrintOut: the block writer and the line-end routine of the PRINT family.
-// Bytes go to the driver in chunks (one call per run of ordinary characters),
-// which gives the same file as one put-character call per byte. Line-end
+// Bytes go to the driver in chunks (one call per run of ordinary characters,
+// converted through the channel's output table), which gives the same file
+// as one put-character call per byte through t_chrconvout. Line-end
 // characters, FF and the code written for '+' are control codes and are
-// written as they are; every other character goes through t_chrconvout (a
-// character the channel cannot write is left out but still counts as a
-// column). A carriage-control channel opened on an empty line (bFresh) drops
-// one line advance from its first control character, so a file does not
-// start with an empty line.
+// written as they are. Every line end written to a stream is reported to the
+// driver (CDriver::EndLine), so a driver that gathers output hands it on in
+// whole lines. A carriage-control channel opened on an empty line (bFresh)
+// drops one line advance from its first control character, so a file does
+// not start with an empty line.
 #include <velbra/PrintOut.h>
 #include <morka/morka.h>
 
@@ -80,9 +81,11 @@ void CPrintOut::Column(int n) {
     if (m_eTarget != CTarget::Record) m_pFile->iWritePos += n;
 }
 
-void CPrintOut::LineEnd() {
-    char const* psz = t_LineEndChars(m_pFile->uFlags);
-    Emit(psz, static_cast<int>(std::strlen(psz)));
+void CPrintOut::LineEnd() { EmitLineEnd(t_LineEndChars(m_pFile->uFlags)); }
+
+void CPrintOut::EmitLineEnd(char const* pszEnd) {
+    Emit(pszEnd, static_cast<int>(std::strlen(pszEnd)));
+    if (m_eTarget == CTarget::Stream) m_pDriver->EndLine(m_pFile);
 }
 
 // The line advance that the control character of a carriage-control line
@@ -105,50 +108,55 @@ void CPrintOut::ControlAdvance(char cControl) {
 void CPrintOut::Chars(char const* pText, int nLen) {
     QXFILE* f = m_pFile;
     bool bCC = CarriageControl();
+    unsigned char const* pTable = t_ConvOutTable(f);
     char aBuf[256];
-    int k = 0;
-    int nColumns = 0;
-    auto flushRun = [&] {
-        Emit(aBuf, k);
-        k = 0;
-        Column(nColumns);
-        nColumns = 0;
+    // A run of ordinary characters: converted in pieces, one column each.
+    auto run = [&](char const* p, int n) {
+        if (!pTable) {
+            Emit(p, n);
+            Column(n);
+            return;
+        }
+        for (int k; n > 0; p += k, n -= k) {
+            k = n < static_cast<int>(sizeof aBuf) ? n : static_cast<int>(sizeof aBuf);
+            t_ConvertBytes(pTable, p, aBuf, static_cast<std::size_t>(k));
+            Emit(aBuf, k);
+            Column(k);
+        }
     };
+    int iRun = 0;
     for (int i = 0; i < nLen; ++i) {
         unsigned char c = static_cast<unsigned char>(pText[i]);
-        if (c == '\r' || c == '\n' || c == '\f') {
-            flushRun();
-            if (c == '\r') {
-                if (bCC) {
-                    f->bEndOfRecord = 1;
-                    continue;
-                }
-                // A CR in the text ends the line in the channel's style; style 0
-                // still needs a line end here and takes LF.
-                unsigned uStyle = f->uFlags & UF_EOL_MASK;
-                char const* pszEnd = uStyle == UF_EOL_CR ? "\r" : uStyle == UF_EOL_CRLF ? "\r\n" : "\n";
-                Emit(pszEnd, static_cast<int>(std::strlen(pszEnd)));
-                if (m_eTarget != CTarget::Record) f->iWritePos = 0;
+        if (c != '\r' && c != '\n' && c != '\f') continue;
+        run(pText + iRun, i - iRun);
+        iRun = i + 1;
+        if (c == '\r') {
+            if (bCC) {
                 f->bEndOfRecord = 1;
-            } else if (c == '\n') {
-                EmitChar('\n');
-                if ((f->uFlags & UF_EOL_MASK) == UF_EOL_LF && m_eTarget != CTarget::Record) f->iWritePos = 0;
-            } else {
-                EmitChar('\f');
-                if (bCC && i == nLen - 1)
-                    LineEnd();
-                else if (!bCC)
-                    f->bEndOfRecord = 1;
+                continue;
             }
-            continue;
+            // A CR in the text ends the line in the channel's style; style 0
+            // still needs a line end here and takes LF.
+            unsigned uStyle = f->uFlags & UF_EOL_MASK;
+            EmitLineEnd(uStyle == UF_EOL_CR ? "\r" : uStyle == UF_EOL_CRLF ? "\r\n" : "\n");
+            if (m_eTarget != CTarget::Record) f->iWritePos = 0;
+            f->bEndOfRecord = 1;
+        } else if (c == '\n') {
+            if ((f->uFlags & UF_EOL_MASK) == UF_EOL_LF) {
+                EmitLineEnd("\n");
+                if (m_eTarget != CTarget::Record) f->iWritePos = 0;
+            } else {
+                EmitChar('\n');
+            }
+        } else {
+            EmitChar('\f');
+            if (bCC && i == nLen - 1)
+                LineEnd();
+            else if (!bCC)
+                f->bEndOfRecord = 1;
         }
-        int oc = t_chrconvout(f, c);
-        ++nColumns;
-        if (oc < 0) continue;
-        aBuf[k++] = static_cast<char>(oc);
-        if (k == static_cast<int>(sizeof aBuf)) flushRun();
     }
-    flushRun();
+    run(pText + iRun, nLen - iRun);
 }
 
 void CPrintOut::Block(char const* pText, int nLen) {
@@ -260,6 +268,8 @@ void CPrintOut::PutChar(int c) {
     if (oc < 0) return;
     m_pDriver->PutChar(m_pFile, oc);
     m_bDirty = true;
+    // An LF (a CR in the CR style) ends a line of the file.
+    if (oc == '\n' || (oc == '\r' && (m_pFile->uFlags & UF_EOL_MASK) == UF_EOL_CR)) m_pDriver->EndLine(m_pFile);
 }
 
 void CPrintOut::Flush() {

@@ -1,6 +1,17 @@
 // PRINT and PUT to text files: numbers, zones, TAB, quote mode, carriage
-// control, line-end styles, io lists and records.
+// control, line-end styles, io lists and records; when the lines reach the
+// file (gathered while the channel alone holds it).
 #include "io/IoFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 
 using namespace morka;
 
@@ -212,4 +223,128 @@ TEST_F(PrintFile, MatPrintOfArrays) {
     EXPECT_EQ(Written(OPEN_EOL_LF, [&] { MatPrint(1, "SD", &s, 0, 0, 1, &a, 1, 0, 0); }),
               "a" + std::string(20, ' ') + "b 1 \n");
     b_lArrayBase = lSavedBase;
+}
+
+namespace {
+
+// The size of a file (-1 when it is missing).
+long long s_Size(char const* pszPath) {
+    struct stat st {};
+    return stat(pszPath, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+}  // namespace
+
+// A file the channel alone holds gathers its lines, yet after every
+// statement the file ends at the end of a line: partial PRINTs, zone ends,
+// PRINT USING, PUT of a line end and a line larger than any stream buffer.
+// Another channel of the program on the same file (here a reader) makes the
+// file shared: from then on each statement reaches the file at once. CLOSE
+// writes the rest.
+TEST_F(PrintFile, GatheredLinesReachTheFileWhole) {
+    CBString sHuge(std::string(200000, 'h'));
+    struct {
+        char const* pszId;
+        std::function<void()> fn;
+        char const* pszText;  // what it writes; null: sHuge and a line end
+    } const aStatements[] = {
+        {"gather-1 partial print", [] { Print(3, "zp", "ab", 0); }, "ab"},
+        {"gather-2 zone end", [] { Print(3, "zp", "c", 1); }, "c                  "},
+        {"gather-3 line end", [] { Print(3, "zp", "d", 2); }, "d\n"},
+        {"gather-4 print using", [] { PrintUsing(3, "## ", "iip", 1, 2, 2); }, " 1 \n 2 \n"},
+        {"gather-5 put of a line end", [] { Put(3, "zi", "raw", 10); }, "raw\n"},
+        {"gather-6 huge line", [&] { Print(3, "sp", &sHuge, 2); }, nullptr},
+        {"gather-7 CR in the text", [] { Print(3, "z", "x\ry"); }, "x\ny"},
+        {"gather-8 line end alone", [] { Print(3, "p", 2); }, "\n"},
+    };
+    Open(3, "lines.txt", ORG_TEXT, ACC_OUTPUT, OPEN_EOL_LF);
+    std::string sExpected;
+    for (int iRound = 0; iRound < 400; ++iRound) {
+        for (auto const& st : aStatements) {
+            SCOPED_TRACE(st.pszId);
+            if (!st.pszText && iRound % 100 != 0) continue;
+            st.fn();
+            sExpected += st.pszText ? st.pszText : sHuge.str() + "\n";
+            long long nSize = s_Size("lines.txt");
+            ASSERT_TRUE(nSize == 0 || sExpected[static_cast<std::size_t>(nSize - 1)] == '\n')
+                << "the file ends inside a line in round " << iRound << ": " << nSize << " bytes";
+        }
+    }
+    Open(4, "lines.txt", ORG_TEXT, ACC_INPUT, 0);
+    EXPECT_EQ(b_ReadFile("lines.txt"), sExpected) << "OPEN writes every line back first";
+    for (char const* psz : {"shared", " still"}) {
+        Print(3, "z", psz);
+        sExpected += psz;
+        EXPECT_EQ(b_ReadFile("lines.txt"), sExpected) << "a shared file is written back at every statement";
+    }
+    Close(4);
+    Print(3, "zp", "last", 2);
+    Close(3);
+    EXPECT_EQ(b_ReadFile("lines.txt"), sExpected + "last\n");
+}
+
+// A file opened without a lock is shared with other programs: every PRINT
+// statement reaches it before the statement returns, a partial line too.
+TEST_F(PrintFile, UnlockedFileIsWrittenBackAtEveryStatement) {
+    Open(3, "free.txt", ORG_SEQUENTIAL, ACC_OUTPUT, OPEN_NOLOCK | OPEN_EOL_LF);
+    Print(3, "zp", "one", 2);
+    EXPECT_EQ(b_ReadFile("free.txt"), "one\n");
+    Print(3, "d", D(2));
+    EXPECT_EQ(b_ReadFile("free.txt"), "one\n 2 ");
+    Put(3, "z", "x");
+    EXPECT_EQ(b_ReadFile("free.txt"), "one\n 2 x");
+}
+
+// A program killed with SIGKILL while it prints: the file holds whole lines
+// only, and no line is lost that was finished a second or more before the
+// last line the program finished (the child notes in shared memory when each
+// line began and when its statement returned; the stamps are taken outside
+// the statements, so a busy machine cannot make the bound fail).
+TEST_F(PrintFile, KilledProgramLosesAtMostTheLastSecond) {
+    constexpr int kLines = 200000;
+    struct CStamps {
+        std::atomic<int> nDone;
+        long long atBegin[kLines];
+        long long atDone[kLines];
+    };
+    void* pMap = mmap(nullptr, sizeof(CStamps), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pMap, MAP_FAILED);
+    auto* pStamps = new (pMap) CStamps;
+    pStamps->nDone = 0;
+    auto nowMs = [] {
+        timespec ts {};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    };
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Open(3, "killed.txt", ORG_SEQUENTIAL, ACC_OUTPUT, OPEN_EOL_LF);
+        for (int i = 0; i < kLines; ++i) {
+            pStamps->atBegin[i] = nowMs();
+            Print(3, "zlp", "line", i, 0);
+            Print(3, "zp", "printed", 2);
+            pStamps->atDone[i] = nowMs();
+            pStamps->nDone.store(i + 1);
+            usleep(100);
+        }
+        _exit(0);
+    }
+    while (pStamps->nDone.load() == 0) usleep(1000);
+    usleep(2500000);
+    kill(pid, SIGKILL);
+    int iStatus = 0;
+    waitpid(pid, &iStatus, 0);
+    std::string sFile = b_ReadFile("killed.txt");
+    ASSERT_FALSE(sFile.empty()) << "seconds of lines and nothing written back";
+    ASSERT_EQ(sFile.back(), '\n') << "the file ends inside a line";
+    std::size_t iLast = sFile.rfind("line ", sFile.size() - 2);
+    ASSERT_NE(iLast, std::string::npos);
+    int iKept = std::atoi(sFile.c_str() + iLast + 5);
+    EXPECT_EQ(sFile.substr(iLast), "line " + std::to_string(iKept) + " printed\n");
+    int iLastDone = pStamps->nDone.load() - 1;
+    ASSERT_GE(iLastDone, iKept);
+    EXPECT_LT(pStamps->atBegin[iLastDone] - pStamps->atDone[iKept], 1050)
+        << "line " << iKept << " is the last kept of " << iLastDone + 1;
+    munmap(pMap, sizeof(CStamps));
 }
