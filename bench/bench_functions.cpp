@@ -143,8 +143,7 @@ CBString s_Fields(int nFields) {
     s.reserve(static_cast<std::size_t>(nFields) * 8);
     for (int i = 1; i <= nFields; ++i) {
         if (i > 1) s += static_cast<char>(b_cField);
-        s += 'f';  // appended apart: GCC 12 at -O3 reports a false -Wrestrict on "f" + std::to_string(i)
-        s += std::to_string(i);
+        s += "f" + std::to_string(i);
         s += static_cast<char>(b_cSub);
         s += "x";
     }
