@@ -51,8 +51,7 @@ std::string s_NumberText(dfp_t x) {
     for (int nDigits = 1; nDigits <= 17; ++nDigits) {
         std::string sFormat = "%." + std::to_string(nDigits) + "g";
         b_RealPrintf(sz, sizeof sz, sFormat.c_str(), x);
-        char* pEnd = nullptr;
-        if (b_ParseReal(sz, &pEnd, x) == x) break;
+        if (b_ParseReal(sz, nullptr, x) == x) break;
     }
     return sz;
 }
@@ -146,15 +145,13 @@ std::size_t _BStringToIsamBuffer(QXFILE* pFile, char const* pBytes, std::size_t 
     case ISAM_NINT:
     case ISAM_LONG:
     case ISAM_NLONG: {
-        errno = 0;
-        long n = std::strtol(s.c_str(), nullptr, 10);
-        if (errno == ERANGE) s_Raise(pFile, ERR_FIT);
+        int64_t n = b_ReadInteger(s.c_str());
+        if (n == INT64_MAX || n == INT64_MIN) s_Raise(pFile, ERR_FIT);
         _IntToIsamBuffer(pFile, n, part, pImage);
         return part.uLength;
     }
     default: {
-        char* pEnd = nullptr;
-        _DfpToIsamBuffer(pFile, b_ParseReal(s.c_str(), &pEnd, dfp_t()), part, pImage);
+        _DfpToIsamBuffer(pFile, b_ParseReal(s.c_str(), nullptr, dfp_t()), part, pImage);
         return part.uLength;
     }
     }
@@ -165,8 +162,7 @@ dfp_t _IsamBufferToDfp(QXFILE*, CRecPart const& part, unsigned char const* pImag
     switch (part.uType) {
     case ISAM_CHAR:
     case ISAM_STRING: {
-        char* pEnd = nullptr;
-        return b_ParseReal(s_PartText(part, pImage).c_str(), &pEnd, dfp_t());
+        return b_ParseReal(s_PartText(part, pImage).c_str(), nullptr, dfp_t());
     }
     case ISAM_INT: return static_cast<dfp_t>(CCIsam::Ldint(p));
     case ISAM_LONG: return static_cast<dfp_t>(CCIsam::Ldlong(p));
@@ -183,7 +179,7 @@ int _IsamBufferToLong(QXFILE*, CRecPart const& part, unsigned char const* pImage
     unsigned char const* p = pImage + part.uOffset;
     switch (part.uType) {
     case ISAM_CHAR:
-    case ISAM_STRING: return b_L(std::strtol(s_PartText(part, pImage).c_str(), nullptr, 10));
+    case ISAM_STRING: return b_L(static_cast<long>(b_ReadInteger(s_PartText(part, pImage).c_str())));
     case ISAM_INT: return CCIsam::Ldint(p);
     case ISAM_LONG: return static_cast<int>(CCIsam::Ldlong(p));
     case ISAM_DOUBLE: return b_L(s_Load<double>(p));
