@@ -15,43 +15,18 @@
 
 namespace morka {
 
-// The decimal floor, trunc and round take a short path through a 64-bit
+// The decimal floor, trunc and round (below) take a short path through a 64-bit
 // integer when |x| < 10^15 (libdfp's own take over 100 ns); a zero result
 // goes to libdfp, which keeps the sign of zero.
-inline bool b_IsSmallDecimal(decimal64 x) { return x > -1E15DD && x < 1E15DD; }
 inline double b_Floor(double x) { return std::floor(x); }
-inline decimal64 b_Floor(decimal64 x) {
-    if (!b_IsSmallDecimal(x)) return floord64(x);
-    int64_t n = static_cast<int64_t>(x);
-    if (x < static_cast<decimal64>(n)) --n;
-    return n ? static_cast<decimal64>(n) : floord64(x);
-}
 inline double b_Trunc(double x) { return std::trunc(x); }
-inline decimal64 b_Trunc(decimal64 x) {
-    if (!b_IsSmallDecimal(x)) return truncd64(x);
-    int64_t n = static_cast<int64_t>(x);
-    return n ? static_cast<decimal64>(n) : truncd64(x);
-}
 // Nearest integer, halves away from zero.
 inline double b_RoundHalfAway(double x) { return std::round(x); }
-inline decimal64 b_RoundHalfAway(decimal64 x) {
-    if (!b_IsSmallDecimal(x)) return roundd64(x);
-    int64_t n = static_cast<int64_t>(x);
-    decimal64 fraction = x - static_cast<decimal64>(n);   // exact in decimal
-    if (fraction >= 0.5DD) ++n;
-    else if (fraction <= -0.5DD) --n;
-    return n ? static_cast<decimal64>(n) : roundd64(x);
-}
 inline double b_Fabs(double x) { return std::fabs(x); }
-inline decimal64 b_Fabs(decimal64 x) { return fabsd64(x); }
 inline bool b_IsNan(double x) { return std::isnan(x); }
-inline bool b_IsNan(decimal64 x) { return isnand64(x) != 0; }
 inline bool b_IsInf(double x) { return std::isinf(x); }
-inline bool b_IsInf(decimal64 x) { return isinfd64(x) != 0; }
 inline double b_Fmod(double x, double y) { return std::fmod(x, y); }
-inline decimal64 b_Fmod(decimal64 x, decimal64 y) { return fmodd64(x, y); }
 inline double b_Remainder(double x, double y) { return std::remainder(x, y); }
-inline decimal64 b_Remainder(decimal64 x, decimal64 y) { return remainderd64(x, y); }
 
 // The accurate maths the compiled program calls for EXP, LOG, SQR and ^, and
 // the run-time uses itself. Each result is within one unit in the last place
@@ -91,13 +66,6 @@ inline double b_Pow10(int n, double) {
     if (n >= 0 && n <= 22) return s_aExact[n];
     return std::pow(10.0, n);
 }
-inline decimal64 b_Pow10(int n, decimal64) {
-    static decimal64 const s_aExact[] = {1E0DD,  1E1DD,  1E2DD,  1E3DD,  1E4DD,  1E5DD,  1E6DD,  1E7DD,
-                                         1E8DD,  1E9DD,  1E10DD, 1E11DD, 1E12DD, 1E13DD, 1E14DD, 1E15DD,
-                                         1E16DD, 1E17DD, 1E18DD, 1E19DD, 1E20DD, 1E21DD, 1E22DD};
-    if (n >= 0 && n <= 22) return s_aExact[n];
-    return scalbnd64(1.DD, n);
-}
 
 // The one number reader of the run-time (INPUT, DATA, record fields, Val
 // and every other text that becomes a number). b_ReadReal reads the leading
@@ -119,24 +87,16 @@ dfp_t b_ReadNumber(char const* psz);
 int64_t b_ReadInteger(char const* psz);
 // b_ReadReal with '.' as the separator, whatever the settings.
 inline double b_ParseReal(char const* psz, char const** ppszEnd, double tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
-inline decimal64 b_ParseReal(char const* psz, char const** ppszEnd, decimal64 tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
 
 // The largest finite value (what a NaN becomes when it must be formatted)
 // and a quiet NaN.
 inline double b_RealMax(double) { return std::numeric_limits<double>::max(); }
-inline decimal64 b_RealMax(decimal64) { return 9.999999999999999E384DD; }
 inline double b_RealNan(double) { return std::numeric_limits<double>::quiet_NaN(); }
-inline decimal64 b_RealNan(decimal64) { return __builtin_nand64(""); }
 
 // The integral value x as a 64-bit integer when |x| < 2^63, for writing its
 // digits quickly; false (and *pn unchanged) otherwise, NaN included.
 inline bool b_ToInt64(double x, int64_t* pn) {
     if (!(x > -9.2e18 && x < 9.2e18)) return false;
-    *pn = static_cast<int64_t>(x);
-    return true;
-}
-inline bool b_ToInt64(decimal64 x, int64_t* pn) {
-    if (!(x > -9.2e18DD && x < 9.2e18DD)) return false;
     *pn = static_cast<int64_t>(x);
     return true;
 }
@@ -149,5 +109,51 @@ inline bool b_ToInt64(decimal64 x, int64_t* pn) {
 // locale. Returns the length the full text needs, as snprintf.
 int b_RealPrintf(char* pszOut, std::size_t nSize, char const* pszFormat, double x);
 int b_RealPrintf(char* pszOut, std::size_t nSize, char const* pszFormat, decimal64 x);
+
+// The decimal forms of the helpers above. clang, which builds only the fuzz
+// targets (IEEE flavour), has no decimal literals or arithmetic, so it does
+// not see them.
+#if !defined(__clang__)
+inline bool b_IsSmallDecimal(decimal64 x) { return x > -1E15DD && x < 1E15DD; }
+inline decimal64 b_Floor(decimal64 x) {
+    if (!b_IsSmallDecimal(x)) return floord64(x);
+    int64_t n = static_cast<int64_t>(x);
+    if (x < static_cast<decimal64>(n)) --n;
+    return n ? static_cast<decimal64>(n) : floord64(x);
+}
+inline decimal64 b_Trunc(decimal64 x) {
+    if (!b_IsSmallDecimal(x)) return truncd64(x);
+    int64_t n = static_cast<int64_t>(x);
+    return n ? static_cast<decimal64>(n) : truncd64(x);
+}
+inline decimal64 b_RoundHalfAway(decimal64 x) {
+    if (!b_IsSmallDecimal(x)) return roundd64(x);
+    int64_t n = static_cast<int64_t>(x);
+    decimal64 fraction = x - static_cast<decimal64>(n);   // exact in decimal
+    if (fraction >= 0.5DD) ++n;
+    else if (fraction <= -0.5DD) --n;
+    return n ? static_cast<decimal64>(n) : roundd64(x);
+}
+inline decimal64 b_Fabs(decimal64 x) { return fabsd64(x); }
+inline bool b_IsNan(decimal64 x) { return isnand64(x) != 0; }
+inline bool b_IsInf(decimal64 x) { return isinfd64(x) != 0; }
+inline decimal64 b_Fmod(decimal64 x, decimal64 y) { return fmodd64(x, y); }
+inline decimal64 b_Remainder(decimal64 x, decimal64 y) { return remainderd64(x, y); }
+inline decimal64 b_Pow10(int n, decimal64) {
+    static decimal64 const s_aExact[] = {1E0DD,  1E1DD,  1E2DD,  1E3DD,  1E4DD,  1E5DD,  1E6DD,  1E7DD,
+                                         1E8DD,  1E9DD,  1E10DD, 1E11DD, 1E12DD, 1E13DD, 1E14DD, 1E15DD,
+                                         1E16DD, 1E17DD, 1E18DD, 1E19DD, 1E20DD, 1E21DD, 1E22DD};
+    if (n >= 0 && n <= 22) return s_aExact[n];
+    return scalbnd64(1.DD, n);
+}
+inline decimal64 b_ParseReal(char const* psz, char const** ppszEnd, decimal64 tag) { return b_ReadReal(psz, '.', ppszEnd, tag); }
+inline decimal64 b_RealMax(decimal64) { return 9.999999999999999E384DD; }
+inline decimal64 b_RealNan(decimal64) { return __builtin_nand64(""); }
+inline bool b_ToInt64(decimal64 x, int64_t* pn) {
+    if (!(x > -9.2e18DD && x < 9.2e18DD)) return false;
+    *pn = static_cast<int64_t>(x);
+    return true;
+}
+#endif
 
 }  // namespace morka
