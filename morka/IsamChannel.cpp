@@ -198,24 +198,10 @@ void CIsamChannel::IndexUse(int iIndex) {
 
 bool CIsamChannel::Lock(uint64_t uId) {
     auto iId = static_cast<long long>(uId & 0x7FFFFFFFFFFFFFFFULL);
-    if (m_iHeld == iId) return true;
-    if (!m_bWrite) {
-        Unlock();
-        return true;
-    }
-    long long iOld = m_iHeld;
-    m_iHeld = -1;
-    if (!m_lock.Take(iId, iOld)) return false;
-    m_iHeld = iId;
-    return true;
+    return m_lock.Hold(m_iHeld, iId, m_bWrite, m_uGeneration == CStore::Generation());
 }
 
-void CIsamChannel::Unlock() {
-    if (m_iHeld < 0) return;
-    long long iId = m_iHeld;
-    m_iHeld = -1;
-    if (m_uGeneration == CStore::Generation()) m_lock.Release(iId);
-}
+void CIsamChannel::Unlock() { m_lock.LetGo(m_iHeld, m_uGeneration == CStore::Generation()); }
 
 bool CIsamChannel::Hold(uint64_t uId, std::size_t uSnapshot, bool& bGone) {
     bGone = false;

@@ -86,25 +86,10 @@ void CStoreChannel::Stored(std::string_view sKey, std::string& sOut) const {
 // that one for a channel that writes.
 bool CStoreChannel::Lock(std::string_view sKey, long long& iId) {
     iId = CRecordLock::Id(m_pStore->Header().eOrg, sKey);
-    if (m_iHeld == iId) return true;
-    if (!m_bWrite) {
-        Unlock();
-        return true;
-    }
-    // One visit to the lock table lets go of the old record and takes the new.
-    long long iOld = m_iHeld;
-    m_iHeld = -1;
-    if (!m_lock.Take(iId, iOld)) return false;
-    m_iHeld = iId;
-    return true;
+    return m_lock.Hold(m_iHeld, iId, m_bWrite, m_uGeneration == CStore::Generation());
 }
 
-void CStoreChannel::Unlock() {
-    if (m_iHeld < 0) return;
-    long long iId = m_iHeld;
-    m_iHeld = -1;
-    if (m_uGeneration == CStore::Generation()) m_lock.Release(iId);
-}
+void CStoreChannel::Unlock() { m_lock.LetGo(m_iHeld, m_uGeneration == CStore::Generation()); }
 
 bool CStoreChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     Refresh();

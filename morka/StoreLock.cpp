@@ -370,6 +370,26 @@ bool CRecordLock::HeldElsewhere(long long iId) {
     }
 }
 
+bool CRecordLock::Hold(long long& iHeld, long long iId, bool bWrite, bool bOwn) {
+    if (iHeld == iId) return true;
+    if (!bWrite) {
+        LetGo(iHeld, bOwn);
+        return true;
+    }
+    long long iOld = iHeld;
+    iHeld = -1;
+    if (!Take(iId, iOld)) return false;
+    iHeld = iId;
+    return true;
+}
+
+void CRecordLock::LetGo(long long& iHeld, bool bOwn) {
+    if (iHeld < 0) return;
+    long long iId = iHeld;
+    iHeld = -1;
+    if (bOwn) Release(iId);
+}
+
 void CRecordLock::Release(long long iId) {
     if (!m_pTable) return;
     CTable& t = *m_pTable;

@@ -199,6 +199,14 @@ public:
     // True when another channel holds iId.
     bool HeldElsewhere(long long iId);
     void Release(long long iId);
+    // The record a channel holds, kept in iHeld (-1 none). Hold makes it iId:
+    // a channel that writes takes iId's lock, letting go of the old one in
+    // the same visit to the table (false when another channel holds iId); a
+    // channel that only reads holds nothing. LetGo lets go of it. bOwn: the
+    // handles are this process's own (not a child's after fork()), so the
+    // table is told; a child only forgets the parent's record.
+    bool Hold(long long& iHeld, long long iId, bool bWrite, bool bOwn);
+    void LetGo(long long& iHeld, bool bOwn);
 
     struct CTable;
 
