@@ -401,9 +401,14 @@ TEST_F(StoreTest, WriterKilledAtAnyMomentLosesNoAcknowledgedRecord) {
             }
         }
         close(afd[1]);
-        usleep(20000 + rng() % 80000);
-        kill(pid, SIGKILL);
+        // The kill falls at a random moment after the writer has made some
+        // progress: waiting for two acknowledgements first keeps a loaded
+        // machine (where the child may not run for a while) from killing it
+        // before its first write.
         int iAcked = iStart - 1, i;
+        while (iAcked <= iStart && read(afd[0], &i, sizeof i) == sizeof i) iAcked = i;
+        usleep(rng() % 50000);
+        kill(pid, SIGKILL);
         while (read(afd[0], &i, sizeof i) == sizeof i) iAcked = i;
         close(afd[0]);
         EXPECT_EQ(s_WaitChild(pid), 128 + SIGKILL);
