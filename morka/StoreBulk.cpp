@@ -122,7 +122,8 @@ std::string t_IsamIndexText(CIsamIndex const& ix) {
     return s;
 }
 
-void t_StoreScan(char const* pszPath, std::function<void(std::string_view, std::string_view)> const& fnVisit) {
+void t_StoreScan(char const* pszPath, std::function<void(std::string_view, std::string_view)> const& fnVisit,
+                 bool bIndexOrder) {
     std::shared_ptr<CStore> pStore = CStore::Open(pszPath, false);
     int eOrg = pStore->Header().eOrg;
     CIsamDef def;
@@ -130,7 +131,7 @@ void t_StoreScan(char const* pszPath, std::function<void(std::string_view, std::
     if (eOrg == ORG_ISAM) s_ReadIsamDef(*pStore, def, &aDbi);
     CReadScope read(*pStore);
     MDB_val k, v;
-    if (eOrg == ORG_ISAM && !aDbi.empty()) {
+    if (eOrg == ORG_ISAM && !aDbi.empty() && bIndexOrder) {
         CCursor cursor(read.Txn(), aDbi[0]);
         int rc;
         for (rc = mdb_cursor_get(cursor.Get(), &k, &v, MDB_FIRST); rc == 0; rc = mdb_cursor_get(cursor.Get(), &k, &v, MDB_NEXT)) {

@@ -50,10 +50,12 @@ std::string t_IsamIndexText(CIsamIndex const& ix);
 // Visits every record of the file in one read snapshot: a keyed file in key
 // order (sKey the key bytes), a record-number file in number order (sKey the
 // 4-byte big-endian number, t_KeyRecno), an ISAM file in the order of its
-// first index (record id order when it has none; sKey the 8-byte record id).
+// first index (record id order when it has none, or when bIndexOrder is
+// false; sKey the 8-byte record id).
 // The views are valid during the call only. A visitor that raises ends the
 // walk. Raises as CStore::Open, 1058 for a damaged ISAM definition.
-void t_StoreScan(char const* pszPath, std::function<void(std::string_view sKey, std::string_view sData)> const& fnVisit);
+void t_StoreScan(char const* pszPath, std::function<void(std::string_view sKey, std::string_view sData)> const& fnVisit,
+                 bool bIndexOrder = true);
 
 // Loads records into a store file in batches of one transaction each.
 class CStoreLoader {
