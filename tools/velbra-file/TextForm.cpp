@@ -190,6 +190,7 @@ void s_AppendNumber(std::string& sOut, char cLetter, unsigned char cTag, unsigne
 unsigned char s_StringTag(std::size_t n) { return n <= 255 ? TAG_STRING8 : TAG_STRING32; }
 constexpr char PREFIX_STRING32 = 'L';
 constexpr char PREFIX_STRING16 = 'M';
+constexpr char ZERO_PART = '-';
 
 }  // namespace
 
@@ -388,6 +389,11 @@ bool CTokenReader::Fields(std::string& sRecord) {
 bool CTokenReader::Part(CRecPart const& part, unsigned char* pImage) {
     unsigned char* p = pImage + part.uOffset;
     std::size_t n = part.uLength;
+    if (!AtEnd() && m_s[m_i] == ZERO_PART && (m_i + 1 == m_s.size() || m_s[m_i + 1] == ' ')) {
+        ++m_i;
+        std::memset(p, 0, n);
+        return true;
+    }
     if (part.uType == ISAM_CHAR || part.uType == ISAM_STRING) {
         std::string sBytes;
         char cPrefix;
@@ -460,6 +466,39 @@ bool CTokenReader::Image(CIsamDef const& def, std::string& sImage) {
     return true;
 }
 
+namespace {
+
+// Replaces the value of every part of zero bytes that does not give them
+// back by "-".
+void s_ZeroParts(std::string& sOut, std::size_t nStart, CIsamDef const& def, std::string_view sImage) {
+    CTokenReader reader(std::string_view(sOut).substr(nStart));
+    std::string sScratch(sImage.size(), '\0');
+    auto* pScratch = reinterpret_cast<unsigned char*>(sScratch.data());
+    std::string sNew;
+    std::size_t iFrom = 0;
+    std::string_view sLine = std::string_view(sOut).substr(nStart);
+    for (CRecPart const& part : def.aParts) {
+        reader.AtEnd();
+        std::size_t iTokenStart = reader.Position();
+        bool bOk = reader.Part(part, pScratch);
+        std::size_t iTokenEnd = reader.Position();
+        std::string_view sPart = sImage.substr(part.uOffset, part.uLength);
+        bool bZero = sPart.find_first_not_of('\0') == std::string_view::npos;
+        // A blank-padded text never written reads as NULs: "-" says it plainly.
+        bool bSame = bOk && std::memcmp(pScratch + part.uOffset, sPart.data(), sPart.size()) == 0;
+        if (!bZero || (bSame && part.uType != ISAM_CHAR)) continue;
+        sNew.append(sLine.substr(iFrom, iTokenStart - iFrom));
+        sNew += ZERO_PART;
+        iFrom = iTokenEnd;
+    }
+    if (sNew.empty()) return;
+    sNew.append(sLine.substr(iFrom));
+    sOut.resize(nStart);
+    sOut += sNew;
+}
+
+}  // namespace
+
 void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sImage) {
     std::size_t nStart = sOut.size();
     bool bFits = sImage.size() == static_cast<std::size_t>(def.nRecordSize);
@@ -511,6 +550,7 @@ void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sIm
         }
         sOut.append(sz, r.ptr);
     }
+    if (bFits) s_ZeroParts(sOut, nStart, def, sImage);
     // The parts must give back the whole image (gaps between parts zero,
     // texts padded as the codecs pad them, numbers exact); else it is raw.
     std::string sBack;

@@ -18,8 +18,10 @@ namespace morka {
 void ft_AppendQuoted(std::string& sOut, std::string_view sBytes);
 // Appends the tokens of a tagged record (fields separated by one blank).
 void ft_AppendFields(std::string& sOut, std::string_view sRecord);
-// Appends the tokens of an ISAM image: one per record part, or one raw token
-// when the parts do not give the image back.
+// Appends the tokens of an ISAM image: one per record part ("-" for a part
+// of zero bytes that its type's value would not give back, such as a decimal
+// part never written), or one raw token when the parts do not give the image
+// back.
 void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sImage);
 // Appends bytes as lower-case hexadecimal.
 void ft_AppendHex(std::string& sOut, std::string_view sBytes);
@@ -42,12 +44,16 @@ public:
     bool Fields(std::string& sRecord);
     // The parts of an ISAM image (or a raw token) into sImage (record size).
     bool Image(CIsamDef const& def, std::string& sImage);
+    // The value of one part, encoded into the image at the part's place
+    // ("-": the part's bytes stay zero).
+    bool Part(CRecPart const& part, unsigned char* pImage);
     std::string const& Error() const { return m_sError; }
+    // Offset of the next token in the line.
+    std::size_t Position() const { return m_i; }
 
 private:
     bool Fail(std::string sWhy);
     bool Field(std::string& sRecord);
-    bool Part(CRecPart const& part, unsigned char* pImage);
 
     std::string_view m_s;
     std::size_t m_i = 0;

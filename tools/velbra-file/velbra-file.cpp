@@ -199,6 +199,17 @@ CDamage s_CheckFields(std::string_view sRecord) {
     }
 }
 
+// True when the bytes are whole fields and nothing else.
+bool s_WholeFields(std::string_view sRecord) {
+    auto const* p = reinterpret_cast<unsigned char const*>(sRecord.data());
+    int nLimit = static_cast<int>(sRecord.size());
+    int iPos = 0;
+    CFieldAt f;
+    while (iPos < nLimit)
+        if (b_NextField(p, nLimit, iPos, f) != CFieldStep::Field) return false;
+    return true;
+}
+
 // The records of a tagged sequential file: each the bytes before its 0 byte.
 // Damage ends the walk (bTorn: the last record has no 0 byte).
 struct CSequential {
@@ -425,7 +436,7 @@ void s_LoadLines(CKind eKind, CIsamDef const& def, CStoreLoader* pLoader, int fd
         case CKind::Isam: bOk = reader.Image(def, sRecord); break;
         case CKind::Sequential:
             bOk = reader.Fields(sRecord);
-            if (bOk && sRecord.find('\0') != std::string::npos) fnFail("a sequential record holds no 0 byte (no raw: with zeros)");
+            if (bOk && !s_WholeFields(sRecord)) fnFail("a sequential record is whole fields (raw: would end it)");
             break;
         }
         if (!bOk) fnFail(reader.Error());
