@@ -84,7 +84,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -561,8 +563,9 @@ int s_Info(std::string const& sPath) {
         aRows.emplace_back("size on disk", s_Bytes(stats.nFileBytes));
         aRows.emplace_back("in use", s_Bytes(stats.nUsedBytes) + " (pages of " + std::to_string(stats.nPageBytes) + ")");
         aRows.emplace_back("map size", s_Bytes(stats.nMapBytes));
-        aRows.emplace_back("durability", stats.bSyncEach ? "b_syncwrite=1: every commit forced to disk"
-                                                         : "b_syncwrite=0: commits forced to disk at CLOSE and every 5 seconds");
+        // Durability is each program's own setting; the tool shows its environment's.
+        aRows.emplace_back("durability", stats.bSyncEach ? "b_syncwrite=1 here: every commit forced to disk"
+                                                         : "b_syncwrite=0 here: commits forced to disk at CLOSE and every 5 seconds");
     }
     for (auto const& row : aRows) std::printf("%-13s %s\n", (row.first + ":").c_str(), row.second.c_str());
     return EXIT_OK;
@@ -717,26 +720,36 @@ int s_Locks(std::string const& sPath) {
         return EXIT_OK;
     }
     // Every file that a program of the process table holds a lock on.
+    char const* pszTasks = std::getenv("b_tasktable");
+    struct stat stTasks {};
+    ::stat(pszTasks && *pszTasks ? pszTasks : "/dev/shm/morka-tasks", &stTasks);
     std::map<std::pair<dev_t, ino_t>, std::string> mapFiles;
     for (CTaskEntry const& t : aTasks) {
         std::string sFds = "/proc/" + std::to_string(t.iPid) + "/fd";
-        for (int fd = 0; fd < 4096; ++fd) {
-            std::string sInfo = "/proc/" + std::to_string(t.iPid) + "/fdinfo/" + std::to_string(fd);
-            std::ifstream in(sInfo);
-            if (!in) continue;
+        DIR* pDir = ::opendir((sFds + "info").c_str());
+        if (!pDir) continue;
+        while (struct dirent* pEntry = ::readdir(pDir)) {
+            if (pEntry->d_name[0] == '.') continue;
+            std::ifstream in(sFds + "info/" + pEntry->d_name);
             std::string sLine;
             bool bLock = false;
             while (!bLock && std::getline(in, sLine)) bLock = sLine.compare(0, 5, "lock:") == 0;
             if (!bLock) continue;
             char szTarget[4096];
-            ssize_t n = ::readlink((sFds + "/" + std::to_string(fd)).c_str(), szTarget, sizeof szTarget - 1);
+            ssize_t n = ::readlink((sFds + "/" + pEntry->d_name).c_str(), szTarget, sizeof szTarget - 1);
             if (n <= 0) continue;
             szTarget[n] = '\0';
             struct stat st;
             if (szTarget[0] != '/' || ::stat(szTarget, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (std::strncmp(szTarget, "/dev/shm/", 9) == 0 || std::string(szTarget).find("morka-") != std::string::npos) continue;
+            // Not data files: the lock tables, the process table, LMDB's reader tables.
+            std::string sTarget = szTarget;
+            bool bReaderTable = sTarget.size() > 5 && sTarget.compare(sTarget.size() - 5, 5, "-lock") == 0 &&
+                                t_IsStoreFile(sTarget.substr(0, sTarget.size() - 5).c_str());
+            if (bReaderTable || sTarget.find("/morka-") != std::string::npos || (st.st_dev == stTasks.st_dev && st.st_ino == stTasks.st_ino))
+                continue;
             mapFiles.emplace(std::make_pair(st.st_dev, st.st_ino), szTarget);
         }
+        ::closedir(pDir);
     }
     if (mapFiles.empty()) std::printf("no program of the process table holds a file lock\n");
     for (auto const& file : mapFiles) {
