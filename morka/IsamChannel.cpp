@@ -8,6 +8,7 @@
 // with the records. A position is the index key found (or the start or the
 // end), found again in each fresh snapshot, so others' changes are seen.
 #include "IsamChannel.h"
+#include "StoreScope.h"
 
 #include <morka/FileMngr.h>
 #include <morka/System.h>
@@ -25,30 +26,6 @@ constexpr int ERR_RECORD = 1061;
 constexpr int DEF_CHANGED = -30000;  // a write found another definition: load it and start again
 
 MDB_val s_Val(std::string const& s) { return MDB_val{s.size(), const_cast<char*>(s.data())}; }
-
-class CReadScope {
-public:
-    explicit CReadScope(CStore& store) : m_store(store), m_pTxn(store.BeginRead()) {}
-    ~CReadScope() { m_store.EndRead(); }
-    MDB_txn* Txn() const { return m_pTxn; }
-
-private:
-    CStore& m_store;
-    MDB_txn* m_pTxn;
-};
-
-// A cursor of one snapshot, closed on every way out.
-class CCursor {
-public:
-    CCursor(MDB_txn* pTxn, MDB_dbi dbi) {
-        if (int rc = mdb_cursor_open(pTxn, dbi, &m_p)) CStore::Raise(rc);
-    }
-    ~CCursor() { mdb_cursor_close(m_p); }
-    MDB_cursor* Get() const { return m_p; }
-
-private:
-    MDB_cursor* m_p = nullptr;
-};
 
 bool s_StartsWith(MDB_val const& key, std::string const& sPrefix) {
     return key.mv_size >= sPrefix.size() && std::memcmp(key.mv_data, sPrefix.data(), sPrefix.size()) == 0;

@@ -18,6 +18,7 @@
 #include <morka/FileMngr.h>
 #include <morka/System.h>
 #include "IsamChannel.h"
+#include "StoreScope.h"
 
 #include <lmdb.h>
 
@@ -38,31 +39,6 @@ namespace {
 
 constexpr int LOCK_TRIES = 20;              // 0.5 s apart: a held record is waited for 10 s
 constexpr useconds_t LOCK_STEP = 500000;
-
-MDB_val s_Val(std::string const& s) { return MDB_val{s.size(), const_cast<char*>(s.data())}; }
-
-class CReadScope {
-public:
-    explicit CReadScope(CStore& store) : m_store(store), m_pTxn(store.BeginRead()) {}
-    ~CReadScope() { m_store.EndRead(); }
-    MDB_txn* Txn() const { return m_pTxn; }
-
-private:
-    CStore& m_store;
-    MDB_txn* m_pTxn;
-};
-
-class CCursor {
-public:
-    CCursor(MDB_txn* pTxn, MDB_dbi dbi) {
-        if (int rc = mdb_cursor_open(pTxn, dbi, &m_p)) CStore::Raise(rc);
-    }
-    ~CCursor() { mdb_cursor_close(m_p); }
-    MDB_cursor* Get() const { return m_p; }
-
-private:
-    MDB_cursor* m_p = nullptr;
-};
 
 // The ISAM definition of a store and its index databases.
 void s_ReadIsamDef(CStore& store, CIsamDef& def, std::vector<MDB_dbi>* paDbi) {
@@ -136,7 +112,7 @@ void t_StoreScan(char const* pszPath, std::function<void(std::string_view, std::
         int rc;
         for (rc = mdb_cursor_get(cursor.Get(), &k, &v, MDB_FIRST); rc == 0; rc = mdb_cursor_get(cursor.Get(), &k, &v, MDB_NEXT)) {
             std::string sId = t_IsamId(t_IsamIdOf(v));
-            MDB_val kr = s_Val(sId), vr;
+            MDB_val kr = t_Val(sId), vr;
             int rcRecord = mdb_get(read.Txn(), pStore->Records(), &kr, &vr);
             if (rcRecord == MDB_NOTFOUND) throw 1061;  // an index entry without its record
             if (rcRecord) CStore::Raise(rcRecord);
@@ -278,7 +254,7 @@ void CStoreLoader::Commit() {
                         rc = t_IsamInsertImage(pTxn, st.pStore->Records(), st.def, st.aDbi,
                                                reinterpret_cast<unsigned char const*>(rec.second.data()), uNew);
                     } else {
-                        MDB_val k = s_Val(rec.first), v = s_Val(rec.second);
+                        MDB_val k = t_Val(rec.first), v = t_Val(rec.second);
                         rc = mdb_put(pTxn, st.pStore->Records(), &k, &v, 0);
                     }
                     if (rc) return rc;

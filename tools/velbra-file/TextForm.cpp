@@ -468,6 +468,14 @@ bool CTokenReader::Image(CIsamDef const& def, std::string& sImage) {
 
 namespace {
 
+// A part stored in the host's own representation.
+template <class T>
+T s_Native(unsigned char const* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // Replaces the value of every part of zero bytes that does not give them
 // back by "-".
 void s_ZeroParts(std::string& sOut, std::size_t nStart, CIsamDef const& def, std::string_view sImage) {
@@ -522,30 +530,10 @@ void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sIm
             continue;
         case ISAM_INT: r = std::to_chars(sz, sz + sizeof sz, CCIsam::Ldint(p)); break;
         case ISAM_LONG: r = std::to_chars(sz, sz + sizeof sz, CCIsam::Ldlong(p)); break;
-        case ISAM_NINT: {
-            int16_t v;
-            std::memcpy(&v, p, 2);
-            r = std::to_chars(sz, sz + sizeof sz, v);
-            break;
-        }
-        case ISAM_NLONG: {
-            int32_t v;
-            std::memcpy(&v, p, 4);
-            r = std::to_chars(sz, sz + sizeof sz, v);
-            break;
-        }
-        case ISAM_DOUBLE: {
-            double v;
-            std::memcpy(&v, p, 8);
-            r = std::to_chars(sz, sz + sizeof sz, v);
-            break;
-        }
-        case ISAM_FLOAT: {
-            float v;
-            std::memcpy(&v, p, 4);
-            r = std::to_chars(sz, sz + sizeof sz, v);
-            break;
-        }
+        case ISAM_NINT: r = std::to_chars(sz, sz + sizeof sz, s_Native<int16_t>(p)); break;
+        case ISAM_NLONG: r = std::to_chars(sz, sz + sizeof sz, s_Native<int32_t>(p)); break;
+        case ISAM_DOUBLE: r = std::to_chars(sz, sz + sizeof sz, s_Native<double>(p)); break;
+        case ISAM_FLOAT: r = std::to_chars(sz, sz + sizeof sz, s_Native<float>(p)); break;
         default: r = std::to_chars(sz, sz + sizeof sz, CCIsam::LddecimalIEEE(p, n)); break;
         }
         sOut.append(sz, r.ptr);
