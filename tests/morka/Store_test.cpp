@@ -401,9 +401,12 @@ TEST_F(StoreTest, WriterKilledAtAnyMomentLosesNoAcknowledgedRecord) {
             }
         }
         close(afd[1]);
+        int iAcked = iStart - 1, i;
+        // Killed some time after its first acknowledged write: a loaded
+        // machine may take longer than that to start the writer at all.
+        if (read(afd[0], &i, sizeof i) == sizeof i) iAcked = i;
         usleep(20000 + rng() % 80000);
         kill(pid, SIGKILL);
-        int iAcked = iStart - 1, i;
         while (read(afd[0], &i, sizeof i) == sizeof i) iAcked = i;
         close(afd[0]);
         EXPECT_EQ(s_WaitChild(pid), 128 + SIGKILL);
