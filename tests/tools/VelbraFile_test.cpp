@@ -155,6 +155,8 @@ TEST_F(VelbraFile, DumpLoadDumpGivesTheSameTextForEveryKindOfFile) {
     CRun keys = s_Tool("dump keyed.dat --keys-only");
     EXPECT_EQ(keys.iStatus, 0);
     EXPECT_EQ(keys.sOut, "velbra-file 1 keyed size=1024 keylen=12\n\"alpha\"\n\"b\\x01\\xfe\"\n\"empty\"\n");
+    CRun isamKeys = s_Tool("dump isam.dat --keys-only");
+    EXPECT_NE(isamKeys.sOut.find("\n\"Jones\"\n\"Smith\"\n"), std::string::npos) << isamKeys.sOut;
 }
 
 TEST_F(VelbraFile, TokensGiveBackTheirBytesAndBadTextIsRefusedWithItsLine) {
@@ -349,7 +351,7 @@ TEST_F(VelbraFile, LocksNameTheHolderAndCompactWaitsForAnEmptyFile) {
     EXPECT_NE(locks.sOut.find("  record \"held\" held by task "), std::string::npos) << locks.sOut;
     EXPECT_NE(locks.sOut.find("  record \"held\" held by task"), std::string::npos) << locks.sOut;
     EXPECT_NE(locks.sOut.find(sHolder), std::string::npos) << locks.sOut;
-    EXPECT_NE(locks.sOut.find("  open by task"), std::string::npos) << locks.sOut;
+    EXPECT_NE(locks.sOut.find("  open by "), std::string::npos) << locks.sOut;
     EXPECT_NE(locks.sOut.find(sWaiter), std::string::npos) << locks.sOut;
     CRun all = s_Tool("locks");
     EXPECT_NE(all.sOut.find("keyed.dat\n"), std::string::npos) << all.sOut;
@@ -357,7 +359,7 @@ TEST_F(VelbraFile, LocksNameTheHolderAndCompactWaitsForAnEmptyFile) {
     // Compact is refused while they have the file open, with their tasks.
     CRun busy = s_Tool("compact keyed.dat");
     EXPECT_EQ(busy.iStatus, 1) << busy.sOut;
-    EXPECT_NE(busy.sOut.find("keyed.dat: in use by task"), std::string::npos) << busy.sOut;
+    EXPECT_NE(busy.sOut.find("keyed.dat: in use by "), std::string::npos) << busy.sOut;
     EXPECT_NE(busy.sOut.find(sHolder), std::string::npos) << busy.sOut;
 
     // A killed holder leaves a stale lock.

@@ -507,12 +507,11 @@ void s_ZeroParts(std::string& sOut, std::size_t nStart, CIsamDef const& def, std
 
 }  // namespace
 
-void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sImage) {
-    std::size_t nStart = sOut.size();
-    bool bFits = sImage.size() == static_cast<std::size_t>(def.nRecordSize);
+void ft_AppendPartValues(std::string& sOut, std::vector<CRecPart> const& aParts, std::string_view sImage) {
     auto const* pImage = reinterpret_cast<unsigned char const*>(sImage.data());
-    for (std::size_t i = 0; bFits && i < def.aParts.size(); ++i) {
-        CRecPart const& part = def.aParts[i];
+    for (std::size_t i = 0; i < aParts.size(); ++i) {
+        CRecPart const& part = aParts[i];
+        if (part.uOffset + part.uLength > sImage.size()) return;
         unsigned char const* p = pImage + part.uOffset;
         std::size_t n = part.uLength;
         if (i) sOut += ' ';
@@ -538,7 +537,15 @@ void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sIm
         }
         sOut.append(sz, r.ptr);
     }
-    if (bFits) s_ZeroParts(sOut, nStart, def, sImage);
+}
+
+void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sImage) {
+    std::size_t nStart = sOut.size();
+    bool bFits = sImage.size() == static_cast<std::size_t>(def.nRecordSize);
+    if (bFits) {
+        ft_AppendPartValues(sOut, def.aParts, sImage);
+        s_ZeroParts(sOut, nStart, def, sImage);
+    }
     // The parts must give back the whole image (gaps between parts zero,
     // texts padded as the codecs pad them, numbers exact); else it is raw.
     std::string sBack;

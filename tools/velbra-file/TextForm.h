@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morka {
 
@@ -23,6 +24,9 @@ void ft_AppendFields(std::string& sOut, std::string_view sRecord);
 // part never written), or one raw token when the parts do not give the image
 // back.
 void ft_AppendImage(std::string& sOut, CIsamDef const& def, std::string_view sImage);
+// Appends the values of the given parts of an image alone, without the check
+// that they give the image back (the keys of dump --keys-only).
+void ft_AppendPartValues(std::string& sOut, std::vector<CRecPart> const& aParts, std::string_view sImage);
 // Appends bytes as lower-case hexadecimal.
 void ft_AppendHex(std::string& sOut, std::string_view sBytes);
 

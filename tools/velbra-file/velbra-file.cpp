@@ -270,10 +270,9 @@ std::string s_Header(CKind eKind, CStoreStats const& stats) {
 
 // The key tokens of an ISAM image: the values of the first index's parts.
 void s_AppendIsamKey(std::string& sOut, CIsamDef const& def, std::string_view sImage) {
-    CIsamDef keyDef = def;
-    keyDef.aParts.clear();
-    for (int i : def.aIndexes[0].aiParts) keyDef.aParts.push_back(def.aParts[static_cast<std::size_t>(i)]);
-    ft_AppendImage(sOut, keyDef, sImage);
+    std::vector<CRecPart> aKeyParts;
+    for (int i : def.aIndexes[0].aiParts) aKeyParts.push_back(def.aParts[static_cast<std::size_t>(i)]);
+    ft_AppendPartValues(sOut, aKeyParts, sImage);
 }
 
 int s_Dump(std::string const& sPath, bool bKeysOnly) {
