@@ -8,6 +8,7 @@
 // with the records. A position is the index key found (or the start or the
 // end), found again in each fresh snapshot, so others' changes are seen.
 #include "IsamChannel.h"
+#include "StoreScope.h"
 
 #include <morka/FileMngr.h>
 #include <morka/System.h>
@@ -25,30 +26,6 @@ constexpr int ERR_RECORD = 1061;
 constexpr int DEF_CHANGED = -30000;  // a write found another definition: load it and start again
 
 MDB_val s_Val(std::string const& s) { return MDB_val{s.size(), const_cast<char*>(s.data())}; }
-
-class CReadScope {
-public:
-    explicit CReadScope(CStore& store) : m_store(store), m_pTxn(store.BeginRead()) {}
-    ~CReadScope() { m_store.EndRead(); }
-    MDB_txn* Txn() const { return m_pTxn; }
-
-private:
-    CStore& m_store;
-    MDB_txn* m_pTxn;
-};
-
-// A cursor of one snapshot, closed on every way out.
-class CCursor {
-public:
-    CCursor(MDB_txn* pTxn, MDB_dbi dbi) {
-        if (int rc = mdb_cursor_open(pTxn, dbi, &m_p)) CStore::Raise(rc);
-    }
-    ~CCursor() { mdb_cursor_close(m_p); }
-    MDB_cursor* Get() const { return m_p; }
-
-private:
-    MDB_cursor* m_p = nullptr;
-};
 
 bool s_StartsWith(MDB_val const& key, std::string const& sPrefix) {
     return key.mv_size >= sPrefix.size() && std::memcmp(key.mv_data, sPrefix.data(), sPrefix.size()) == 0;
@@ -411,31 +388,34 @@ void CIsamChannel::Apply(TWork&& fnWork) {
     }
 }
 
+int t_IsamInsertImage(MDB_txn* pTxn, MDB_dbi dbiRecords, CIsamDef const& def, std::vector<MDB_dbi> const& aDbi,
+                      unsigned char const* pImage, uint64_t& uNew) {
+    MDB_cursor* pCursor = nullptr;
+    int rc = mdb_cursor_open(pTxn, dbiRecords, &pCursor);
+    if (rc) return rc;
+    MDB_val k, v;
+    rc = mdb_cursor_get(pCursor, &k, &v, MDB_LAST);
+    mdb_cursor_close(pCursor);
+    if (rc && rc != MDB_NOTFOUND) return rc;
+    uNew = rc == MDB_NOTFOUND ? 1 : t_IsamIdOf(k) + 1;
+    std::string sId = t_IsamId(uNew);
+    MDB_val vId = s_Val(sId);
+    for (std::size_t i = 0; i < def.aIndexes.size() && i < aDbi.size(); ++i) {
+        CIsamIndex const& ix = def.aIndexes[i];
+        std::string sKey = s_EntryKey(def, ix, pImage, sId);
+        MDB_val kIx = s_Val(sKey);
+        if ((rc = mdb_put(pTxn, aDbi[i], &kIx, &vId, ix.bDups ? 0 : MDB_NOOVERWRITE))) return rc;
+    }
+    MDB_val vRec{static_cast<std::size_t>(def.nRecordSize), const_cast<unsigned char*>(pImage)};
+    return mdb_put(pTxn, dbiRecords, &vId, &vRec, MDB_APPEND);
+}
+
 bool CIsamChannel::Insert(unsigned char const* pImage) {
     Refresh();
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     Unlock();
     uint64_t uNew = 0;
-    Apply([&](MDB_txn* pTxn) {
-        MDB_cursor* pCursor = nullptr;
-        int rc = mdb_cursor_open(pTxn, m_pStore->Records(), &pCursor);
-        if (rc) return rc;
-        MDB_val k, v;
-        rc = mdb_cursor_get(pCursor, &k, &v, MDB_LAST);
-        mdb_cursor_close(pCursor);
-        if (rc && rc != MDB_NOTFOUND) return rc;
-        uNew = rc == MDB_NOTFOUND ? 1 : t_IsamIdOf(k) + 1;
-        std::string sId = t_IsamId(uNew);
-        MDB_val vId = s_Val(sId);
-        for (std::size_t i = 0; i < m_def.aIndexes.size(); ++i) {
-            CIsamIndex const& ix = m_def.aIndexes[i];
-            std::string sKey = s_EntryKey(m_def, ix, pImage, sId);
-            MDB_val kIx = s_Val(sKey);
-            if ((rc = mdb_put(pTxn, m_aDbi[i], &kIx, &vId, ix.bDups ? 0 : MDB_NOOVERWRITE))) return rc;
-        }
-        MDB_val vRec{static_cast<std::size_t>(m_def.nRecordSize), const_cast<unsigned char*>(pImage)};
-        return mdb_put(pTxn, m_pStore->Records(), &vId, &vRec, MDB_APPEND);
-    });
+    Apply([&](MDB_txn* pTxn) { return t_IsamInsertImage(pTxn, m_pStore->Records(), m_def, m_aDbi, pImage, uNew); });
     m_uCurrent = uNew;
     return true;
 }

@@ -20,6 +20,12 @@ int t_IsamReadDef(MDB_txn* pTxn, MDB_dbi dbiMeta, std::string& sText);
 // The 8-byte big-endian form of a record id, and back.
 std::string t_IsamId(uint64_t uId);
 uint64_t t_IsamIdOf(MDB_val const& val);
+// Stores an image as a new record (id: one after the last) with its entry in
+// every index (aDbi: the index databases in definition order), inside pTxn;
+// uNew receives the id. Returns an LMDB result (MDB_KEYEXIST: a key that an
+// index without duplicates holds already).
+int t_IsamInsertImage(MDB_txn* pTxn, MDB_dbi dbiRecords, CIsamDef const& def, std::vector<MDB_dbi> const& aDbi,
+                      unsigned char const* pImage, uint64_t& uNew);
 
 class CIsamChannel {
 public:

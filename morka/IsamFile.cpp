@@ -155,7 +155,7 @@ void CIsamChannel::IndexDel(int iIndex) {
 }
 
 std::vector<CIsamProblem> t_IsamCheck(char const* pszPath) {
-    std::shared_ptr<CStore> pStore = CStore::Open(pszPath);
+    std::shared_ptr<CStore> pStore = CStore::Open(pszPath, false);  // the check only reads: no written map, the file is left as it is
     if (pStore->Header().eOrg != ORG_ISAM) throw static_cast<int>(MORKA_EBADORG);
     MDB_dbi dbiMeta = pStore->Dbi("meta");
     std::vector<CIsamProblem> aProblems;

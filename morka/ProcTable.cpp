@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace morka {
 
@@ -132,5 +133,22 @@ void t_TaskPublish() {
 
 int t_GetPid() { return s_iTask; }
 int t_GetMaxTask() { return MAX_TASKS; }
+
+// Reads the table without taking a number: a slot counts while a lock is held on it.
+std::vector<CTaskEntry> t_TaskList() {
+    std::vector<CTaskEntry> aTasks;
+    int fd = open(s_TablePath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return aTasks;
+    for (int i = 1; i <= MAX_TASKS; ++i) {
+        if (!s_SlotTaken(fd, i) && i != s_iTask) continue;
+        char aSlot[SLOT_SIZE] = {};
+        if (pread(fd, aSlot, sizeof aSlot, HEADER + (i - 1) * SLOT_SIZE) != static_cast<ssize_t>(sizeof aSlot)) continue;
+        int32_t pid = 0;
+        std::memcpy(&pid, aSlot, sizeof pid);
+        aTasks.push_back({i, pid, std::string(aSlot + sizeof pid, strnlen(aSlot + sizeof pid, SLOT_SIZE - sizeof pid))});
+    }
+    close(fd);
+    return aTasks;
+}
 
 }  // namespace morka

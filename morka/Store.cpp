@@ -476,11 +476,16 @@ MDB_txn* CStore::BeginWrite() {
 
 void CStore::ApplyWork(int (*pfnWork)(MDB_txn*, void*), void* pWork) {
     for (;;) {
-        // The guard abandons the transaction on every way out but the commit
-        // (which ends it, whatever it answers), also when the work raises.
-        CTxnGuard txn(BeginWrite());
-        int rc = pfnWork(txn.Get(), pWork);
-        if (rc == 0) rc = mdb_txn_commit(txn.Release());
+        int rc;
+        {
+            // The guard abandons the transaction on every way out but the
+            // commit (which ends it, whatever it answers), also when the work
+            // raises; it is gone before the map grows, which LMDB refuses
+            // (EINVAL) while a write transaction is open.
+            CTxnGuard txn(BeginWrite());
+            rc = pfnWork(txn.Get(), pWork);
+            if (rc == 0) rc = mdb_txn_commit(txn.Release());
+        }
         if (rc == MDB_MAP_FULL) {
             Grow();
             continue;

@@ -11,6 +11,7 @@
 #include <morka/Store.h>
 #include <morka/FileMngr.h>
 #include <morka/System.h>
+#include "StoreScope.h"
 
 #include <lmdb.h>
 
@@ -19,18 +20,6 @@
 namespace morka {
 
 namespace {
-
-// Ends the read snapshot on every way out.
-class CReadScope {
-public:
-    explicit CReadScope(CStore& store) : m_store(store), m_pTxn(store.BeginRead()) {}
-    ~CReadScope() { m_store.EndRead(); }
-    MDB_txn* Txn() const { return m_pTxn; }
-
-private:
-    CStore& m_store;
-    MDB_txn* m_pTxn;
-};
 
 MDB_val s_Val(std::string const& s) { return MDB_val{s.size(), const_cast<char*>(s.data())}; }
 

@@ -39,7 +39,7 @@ namespace morka {
 namespace {
 
 constexpr uint32_t TABLE_MAGIC = 0x4B434C52;  // "RLCK"
-constexpr uint32_t TABLE_VERSION = 1;
+constexpr uint32_t TABLE_VERSION = 2;
 constexpr uint32_t MAX_OWNERS = 4096;         // channels on one file at a time
 constexpr uint32_t TABLE_ENTRIES = 16384;     // a power of two
 constexpr off_t OPEN_BYTE = 0;                // opening and closing a table
@@ -60,6 +60,8 @@ struct CLockTableImage {
     std::atomic<uint32_t> nHeld;              // entries in use: 0 spares testers the mutex
     uint32_t aGeneration[MAX_OWNERS];         // bumped whenever a slot is claimed
     CLockEntry aEntries[TABLE_ENTRIES];
+    int32_t aOwnerPid[MAX_OWNERS];            // who claimed each slot (for listings)
+    int32_t aOwnerTask[MAX_OWNERS];
 };
 
 int s_Fcntl(int fd, int iCmd, short iType, off_t iOffset, struct flock* pOut = nullptr) {
@@ -284,6 +286,8 @@ void CRecordLock::Open(char const* pszPath) {
             CTableGuard guard(pTable->pImage);
             pTable->uSlot = uSlot;
             pTable->uGeneration = ++pTable->pImage->aGeneration[uSlot];
+            pTable->pImage->aOwnerPid[uSlot] = static_cast<int32_t>(::getpid());
+            pTable->pImage->aOwnerTask[uSlot] = t_GetPid();
             bClaimed = true;
         }
         if (!bClaimed) throw static_cast<int>(MORKA_ERESOURCE);
@@ -398,6 +402,51 @@ void CRecordLock::Release(long long iId) {
     uint32_t i = guard.Find(uId);
     CLockEntry const& e = t.pImage->aEntries[i];
     if (t.Mine(e)) guard.Remove(i);
+}
+
+std::vector<CHeldLock> t_RecordLocksHeld(char const* pszPath) {
+    std::vector<CHeldLock> aHeld;
+    struct stat stData;
+    if (::stat(pszPath, &stData) != 0) throw errno;
+    std::string sName = s_TableName(stData);
+    // Only looked at: a missing table means no locks, and none is made.
+    int fd = ::open(sName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT) return aHeld;
+        throw errno;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(CLockTableImage))) {
+        ::close(fd);
+        return aHeld;
+    }
+    void* p = ::mmap(nullptr, sizeof(CLockTableImage), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        int n = errno;
+        ::close(fd);
+        throw n;
+    }
+    auto* pImage = static_cast<CLockTableImage*>(p);
+    try {
+        if (pImage->uMagic.load(std::memory_order_acquire) != TABLE_MAGIC || pImage->uVersion != TABLE_VERSION)
+            throw static_cast<int>(MORKA_ERESOURCE);
+        CTableGuard guard(pImage);
+        for (CLockEntry const& e : pImage->aEntries) {
+            if (e.uOwner == 0 || e.uOwner > MAX_OWNERS) continue;
+            uint32_t uSlot = e.uOwner - 1;
+            struct flock fl;
+            bool bAlive = pImage->aGeneration[uSlot] == e.uGeneration &&
+                          s_Fcntl(fd, F_OFD_GETLK, F_WRLCK, OWNER_BYTE + uSlot, &fl) == 0 && fl.l_type != F_UNLCK;
+            aHeld.push_back({static_cast<long long>(e.uId), pImage->aOwnerPid[uSlot], pImage->aOwnerTask[uSlot], !bAlive});
+        }
+    } catch (int) {
+        ::munmap(p, sizeof(CLockTableImage));
+        ::close(fd);
+        throw;
+    }
+    ::munmap(p, sizeof(CLockTableImage));
+    ::close(fd);
+    return aHeld;
 }
 
 }  // namespace morka

@@ -108,6 +108,20 @@ PROG
     expect_run "pkg-config qxmysql-ieee" "$work/qx" 0 "errno 2002"
 }
 
+# velbra-file: the installed data-file tool starts without LD_LIBRARY_PATH
+# and gives back the text it loaded.
+check_velbra_file() {
+    local tool=$prefix/bin/velbra-file out
+    local text='velbra-file 1 keyed size=64 keylen=8
+"k" i:1 "text" d:2.5'
+    [ -x "$tool" ] || fail "velbra-file is not installed in $prefix/bin"
+    printf '%s\n' "$text" | (cd "$work" && "$tool" load check.dat) || fail "velbra-file load failed"
+    out=$(cd "$work" && "$tool" dump check.dat)
+    [ "$out" = "$text" ] || fail "velbra-file dump gave:"$'\n'"$out"
+    echo "velbra-file: installed, load and dump give the text back"
+}
+
 check_velbra
 check_qxmysql
+check_velbra_file
 echo "install check passed"

@@ -60,6 +60,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct MDB_env MDB_env;
 typedef struct MDB_txn MDB_txn;
@@ -213,6 +214,22 @@ public:
 private:
     std::unique_ptr<CTable> m_pTable;
 };
+
+// One record lock of a lock table: the lock id (see CRecordLock::Id), the
+// process id and task number of the program that holds it, and whether that
+// program is gone (the lock is stale: the next channel to want the record
+// takes it over).
+struct CHeldLock {
+    long long iId;
+    int iPid;
+    int iTask;
+    bool bStale;
+};
+// The record locks held on the data file at pszPath right now (none when no
+// program has a lock table for it). Reads the table under its mutex and
+// never creates one. Raises the system error number, 1014 for a table of
+// another layout.
+std::vector<CHeldLock> t_RecordLocksHeld(char const* pszPath);
 
 // A channel's view of a store: the position in key order, the record it holds
 // locked, its lock description. Keys are the logical keys: the key bytes of a

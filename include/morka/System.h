@@ -3,6 +3,7 @@
 #pragma once
 
 #include <morka/CBString.h>
+#include <string>
 #include <vector>
 
 namespace morka {
@@ -50,6 +51,15 @@ int t_GetPid();
 int t_GetMaxTask();
 // Number of running programs holding a task number (at t_Init).
 extern unsigned m_iUsers;
+// One running program of the process table: task number, the process id
+// that took or last inherited it, and the name it gave.
+struct CTaskEntry {
+    int iTask;
+    int iPid;
+    std::string sName;
+};
+// The programs holding a task number right now (read without taking one).
+std::vector<CTaskEntry> t_TaskList();
 
 // System-layer error numbers raised by the layer itself.
 enum : int {

@@ -12,6 +12,8 @@
 
 #include <velbra/Flavour.h>
 
+#include <cstdint>
+
 namespace morka {
 
 // Converts in place: p holds a double (8 bytes, host order) and receives its
@@ -31,5 +33,12 @@ double bid2ieee(unsigned char const* p);
 // unless the value is finite, has at most 14 significant digits and lies in
 // the exponent range, so that the conversion is exact.
 bool dfp2bcd(decimal64 x, unsigned char* p);
+// The parts of the decimal64 image (BID, host order) at p: value =
+// (-1)^sign x uCoeff x 10^iExp. False for an infinity or a NaN; a
+// non-canonical coefficient gives 0, as it reads.
+bool b_BidSplit(unsigned char const* p, bool& bNegative, uint64_t& uCoeff, int& iExp);
+// The image of those parts into p[0..7]; false (p untouched) when the
+// coefficient has more than 16 digits or the exponent lies outside -398..369.
+bool b_BidJoin(bool bNegative, uint64_t uCoeff, int iExp, unsigned char* p);
 
 }  // namespace morka

@@ -6,6 +6,7 @@
 // Numbers without a semaphore answer "not set"; a TIMER SYNC period of 0 or
 // less is ignored; TIMER AT keeps full time_t seconds. Timers run only while
 // some ON EVENT trap is set and enabled, and each fires once.
+#include <morka/Clock.h>
 #include <velbra/Debug.h>
 #include <velbra/ErrorTrap.h>
 #include <velbra/Events.h>
@@ -33,7 +34,7 @@ struct CEventTrap {
     time_t timerValue = 0;   // TIMER AT: epoch seconds; SYNC: period; ELAPSED: delay
     jmp_buf jumpBuffer;
     sem_t* semaphore = nullptr;
-    time_t startTime = 0;
+    long long startTime = 0;      // monotonic seconds at TimerElapsed
 };
 
 CEventTrap aEventTraps[MAX_EVENTS];
@@ -62,11 +63,13 @@ void s_Recount() {
     b_PollSoon();
 }
 
-bool s_TimerDue(CEventTrap const& e, time_t now) {
+// Clock-time timers follow the wall clock (t_Now, which b_clock may fix); an
+// elapsed timer is a wait and counts monotonic seconds.
+bool s_TimerDue(CEventTrap const& e, time_t now, long long iMono) {
     switch (e.timerKind) {
     case TIMER_AT: return e.timerValue <= now;
     case TIMER_SYNC: return e.timerValue > 0 && now % e.timerValue == 0;
-    case TIMER_ELAPSED: return now - e.startTime > e.timerValue;
+    case TIMER_ELAPSED: return iMono - e.startTime > e.timerValue;
     default: return false;
     }
 }
@@ -103,11 +106,12 @@ void b_EventExit() {
 
 void b_CheckEvents() {
     if (!b_bOnEventGoto || !(b_iOnSignalsTraps & 0x200) || iSemaphores == 0) return;
-    time_t now = time(nullptr);
+    time_t now = t_Now();
+    long long iMono = t_MonotonicSeconds();
     for (int n = 0; n < MAX_EVENTS; ++n) {
         CEventTrap& e = aEventTraps[n];
         if (!e.semaphore) continue;
-        if (e.timerKind != TIMER_NONE && s_TimerDue(e, now)) {
+        if (e.timerKind != TIMER_NONE && s_TimerDue(e, now, iMono)) {
             sem_post(e.semaphore);
             e.timerKind = TIMER_NONE;
         }
@@ -199,7 +203,7 @@ void OnEventOn(bool on) {
 void TimerAt(int n, int seconds) {
     CEventTrap* p = s_Timer(n);
     if (!p) return;
-    time_t now = time(nullptr);
+    time_t now = t_Now();
     tm tmNow{};
     localtime_r(&now, &tmNow);
     tmNow.tm_sec = tmNow.tm_min = tmNow.tm_hour = 0;
@@ -220,7 +224,7 @@ void TimerElapsed(int n, int seconds) {
     CEventTrap* p = s_Timer(n);
     if (!p) return;
     p->timerValue = seconds;
-    p->startTime = time(nullptr);
+    p->startTime = t_MonotonicSeconds();
     p->timerKind = TIMER_ELAPSED;
 }
 

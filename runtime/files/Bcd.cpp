@@ -222,12 +222,10 @@ double bid2ieee(unsigned char const* p) {
     return static_cast<double>(x);
 }
 
-bool dfp2bcd(decimal64 x, unsigned char* p) {
+bool b_BidSplit(unsigned char const* p, bool& bNegative, uint64_t& uCoeff, int& iExp) {
     uint64_t uBits;
-    std::memcpy(&uBits, &x, sizeof uBits);
-    bool bNegative = uBits >> 63;
-    uint64_t uCoeff;
-    int iExp;
+    std::memcpy(&uBits, p, sizeof uBits);
+    bNegative = uBits >> 63;
     if (((uBits >> 59) & 0xF) == 0xF) return false;  // infinity or NaN
     if (((uBits >> 61) & 3) == 3) {
         iExp = static_cast<int>((uBits >> 51) & 0x3FF);
@@ -237,11 +235,33 @@ bool dfp2bcd(decimal64 x, unsigned char* p) {
         uCoeff = uBits & ((1ULL << 53) - 1);
     }
     if (uCoeff > DFP_MAX_COEFF) uCoeff = 0;  // a non-canonical coefficient means 0
+    iExp -= DFP_BIAS;
+    return true;
+}
+
+bool b_BidJoin(bool bNegative, uint64_t uCoeff, int iExp, unsigned char* p) {
+    constexpr int MAX_BIASED = 767;
+    if (uCoeff > DFP_MAX_COEFF || iExp + DFP_BIAS < 0 || iExp + DFP_BIAS > MAX_BIASED) return false;
+    uint64_t uBits = bNegative ? 1ULL << 63 : 0;
+    auto uExp = static_cast<uint64_t>(iExp + DFP_BIAS);
+    if (uCoeff < (1ULL << 53))
+        uBits |= uExp << 53 | uCoeff;
+    else
+        uBits |= 3ULL << 61 | uExp << 51 | (uCoeff & ((1ULL << 51) - 1));
+    std::memcpy(p, &uBits, sizeof uBits);
+    return true;
+}
+
+bool dfp2bcd(decimal64 x, unsigned char* p) {
+    bool bNegative;
+    uint64_t uCoeff;
+    int iExp;
+    static_assert(sizeof x == 8);
+    if (!b_BidSplit(reinterpret_cast<unsigned char const*>(&x), bNegative, uCoeff, iExp)) return false;
     if (uCoeff == 0) {
         std::memset(p, 0, 8);
         return true;
     }
-    iExp -= DFP_BIAS;
     while (uCoeff % 10 == 0) {
         uCoeff /= 10;
         ++iExp;

@@ -4,6 +4,7 @@
 // date fuzz target builds this file alone.
 // The reader is a bounded hand scanner with the meaning of "%d%c%d%c%d":
 // numbers saturate instead of wrapping and nothing is read past the NUL.
+#include <morka/Clock.h>
 #include "DateCalc.h"
 #include <morka/Settings.h>
 
@@ -137,7 +138,7 @@ long long b_DayNumberOf(std::tm const& tm) { return b_DayNumber(tm.tm_year + 190
 int b_YearDatein(int year) {
     if (year > 99) return year;
     std::tm tm{};
-    int iNow = b_LocalTime(std::time(nullptr), &tm) ? tm.tm_year + 1900 : 2000;
+    int iNow = b_LocalTime(t_Now(), &tm) ? tm.tm_year + 1900 : 2000;
     switch (Morka.iDateIn) {
     case 0: return year + 1900;
     case 1: return year + (iNow < 2001 ? 1900 : 2000);

@@ -3,6 +3,7 @@
 // DateCalc.cpp.
 // Choices: Second's missing parts count 0 and its sum saturates; an iDateOut
 // other than 1 or 2 writes years as 0 does.
+#include <morka/Clock.h>
 #include <velbra/FuncDate.h>
 #include <velbra/NumClasses.h>
 #include <velbra/RealMath.h>
@@ -43,7 +44,7 @@ CBString s_DateOfLow16(unsigned uDay) { return s_WriteDate(b_DateOfDay(uDay & 0x
 
 long long s_Today() {
     std::tm tm{};
-    return b_LocalTime(std::time(nullptr), &tm) ? b_DayNumberOf(tm) : 0;
+    return b_LocalTime(t_Now(), &tm) ? b_DayNumberOf(tm) : 0;
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ int Second(char const* text) {
 CBString Time(int seconds) {
     if (seconds == 0) {
         std::tm tm{};
-        if (b_LocalTime(std::time(nullptr), &tm)) seconds = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+        if (b_LocalTime(t_Now(), &tm)) seconds = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
     }
     if (seconds < 1 || seconds > 86399) return CBString("00:00:00");
     char aBuf[16];

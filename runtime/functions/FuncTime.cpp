@@ -1,6 +1,7 @@
 // FuncTime: the local seconds scale (Localtime, Days, Seconds), the UTC
 // scale (Timestamp) and b_time2DaysSeconds. All arithmetic is 64-bit (time_t
 // and day counts), so dates after 2038 convert like any other.
+#include <morka/Clock.h>
 #include <velbra/FuncDate.h>
 #include <velbra/NumClasses.h>
 #include <velbra/RealMath.h>
@@ -43,7 +44,7 @@ void b_time2DaysSeconds(long t, int& day, int& seconds) {
 // dialect quirk: the offset is the one in force now, not on the given day, as
 // stored timestamps were made that way.
 dfp_t Timestamp(int day, int seconds) {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = t_Now();
     std::tm local{}, utc{};
     if (!localtime_r(&now, &local) || !gmtime_r(&now, &utc)) return 0;
     long long llDay = day ? day : b_DayNumberOf(local);

@@ -589,6 +589,27 @@ TEST_F(StoreTest, FilesGrowPastTheirMapWhileOthersHaveThemOpen) {
     EXPECT_EQ(r.Count(), 20001u);
 }
 
+// A transaction whose own work fills the map (a batch larger than the map)
+// grows the map and runs again; it once failed with EINVAL, LMDB refusing a
+// new map size while the failed transaction was still open.
+TEST_F(StoreTest, OneTransactionLargerThanTheMapGrowsIt) {
+    std::string sPath = Path("batch");
+    ASSERT_EQ(t_StoreCreate(sPath.c_str(), ORG_DIRECT, 4096, 0), 0);
+    std::shared_ptr<CStore> pStore = CStore::Open(sPath.c_str());
+    std::string sBig(3000, 'b');
+    pStore->Apply([&](MDB_txn* pTxn) {
+        for (uint32_t n = 1; n <= 5000; ++n) {
+            std::string sKey = t_RecnoKey(n);
+            MDB_val key{sKey.size(), sKey.data()}, val{sBig.size(), sBig.data()};
+            if (int rc = mdb_put(pTxn, pStore->Records(), &key, &val, 0)) return rc;
+        }
+        return 0;
+    });
+    EXPECT_EQ(pStore->Count(), 5000u);
+}
+
+// A channel open across fork: the child is another program (it does not
+// hold what the parent holds, and its writes go through its own LMDB
 // environment) and afterwards still in the parent.
 TEST_F(StoreTest, ChannelsSurviveFork) {
     std::string sPath = Path("fork");
