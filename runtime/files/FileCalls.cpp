@@ -393,4 +393,14 @@ int FIND_FILE_EX(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& o
     return CALL_RETURN_VALUE = 0;
 }
 
+int FIND_FILE(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& organisation, CInt16& protection,
+              CInt16& owner, CInt16& recordSize, CInt16& keyLength, CInt16& device) {
+    CDfp number2;
+    CBString path, text1, text2;
+    int n = FIND_FILE_EX(name, size, days, seconds, organisation, protection, owner, number2, keyLength, device,
+                         path, text1, text2);
+    recordSize = CInt16(b_I(number2.Value()));
+    return n;
+}
+
 }  // namespace morka
