@@ -3,6 +3,8 @@
 
 #include "gcalls/GCommon.h"
 
+#include <array>
+
 namespace morka {
 
 namespace {
@@ -14,13 +16,19 @@ constexpr char s_zzr2asc[43] = {
     0,   0,   'A', 'a', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   'y',  // 220
 };
 
+// Every byte through one table: the letters folded, the rest unchanged.
+constexpr std::array<unsigned char, 256> s_aFold = [] {
+    std::array<unsigned char, 256> a{};
+    for (int c = 0; c < 256; ++c) a[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+    for (int c = 192; c <= 234; ++c)
+        if (s_zzr2asc[c - 192] != 0) a[static_cast<std::size_t>(c)] = static_cast<unsigned char>(s_zzr2asc[c - 192]);
+    return a;
+}();
+
 }  // namespace
 
 int G_ASCII(CBString& s) {
-    for (char& c : s.str()) {
-        unsigned u = static_cast<unsigned char>(c);
-        if (u >= 192 && u <= 234 && s_zzr2asc[u - 192] != 0) c = s_zzr2asc[u - 192];
-    }
+    for (char& c : s.str()) c = static_cast<char>(s_aFold[static_cast<unsigned char>(c)]);
     return _GStatus(0);
 }
 

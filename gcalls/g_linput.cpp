@@ -175,22 +175,29 @@ private:
     int m_iLastTyped = 0;
 };
 
-}  // namespace
-
-int G_LINPUT(CInt16& status, CBString options, CBString prompt, CBString after, CBString initial,
-             CBString& result, CInt16 width, CInt16 seconds, CInt16 timeoutKey) {
+// The editor with its prompt and end; the status.
+int s_Linput(CInt16& status, CBString const& options, CBString const& prompt, CBString const& after,
+             CBString const& initial, CBString& result, int nWidth, int nSeconds, int iTimeoutKey) {
     CGCursor cursor;
     if (cursor.Shape() == 0) TermPut(GL_CURSOR_OFF);
     if (!prompt.empty()) TermWrite(prompt.data(), prompt.length());
     int iRow, iColumn, iShape;
     TermGetCursor(iRow, iColumn, iShape);
-    CLineEdit edit(options, initial, width, iRow, iColumn);
-    int iStatus = edit.Run(seconds, timeoutKey);
+    CLineEdit edit(options, initial, nWidth, iRow, iColumn);
+    int iStatus = edit.Run(nSeconds, iTimeoutKey);
     result = CBString(edit.Field());
     if (!after.empty()) TermWrite(after.data(), after.length());
     at(edit.WindowEnd(), iRow);
     status = iStatus;
     return _GStatus(iStatus);
+}
+
+}  // namespace
+
+int G_LINPUT(CInt16& status, CBString options, CBString prompt, CBString after, CBString initial,
+             CBString& result, CInt16 width, CInt16 seconds, CInt16 timeoutKey) {
+    return _GKeyboardCall(
+        [&] { return s_Linput(status, options, prompt, after, initial, result, width, seconds, timeoutKey); });
 }
 
 }  // namespace morka

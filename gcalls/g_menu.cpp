@@ -33,9 +33,8 @@ bool s_Holds(std::string const& s, int iKey) {
     return iKey >= 0 && iKey < 256 && s.find(static_cast<char>(iKey)) != std::string::npos;
 }
 
-}  // namespace
-
-int G_MENU(CInt16& key, CBString message, CBString keys, CInt16 seconds, CInt16 dflt) {
+// The prompt and its key loop; the status.
+int s_Menu(CInt16& key, CBString const& message, CBString const& keys, int nSeconds, int iDefault) {
     CGCursor cursor;
     std::string sHot = s_HotKeys(message.str());
     int iLastRow = TermPage(TermGetActive()) - 1;
@@ -47,8 +46,8 @@ int G_MENU(CInt16& key, CBString message, CBString keys, CInt16 seconds, CInt16 
     TermPut(GM_CURSOR_ON);
     int iKey;
     for (;;) {
-        iKey = _GReadKey(seconds, dflt);
-        if (iKey == -1 || iKey == dflt) break;
+        iKey = _GReadKey(nSeconds, iDefault);
+        if (iKey == -1 || iKey == iDefault) break;
         if (iKey >= 'a' && iKey <= 'z') iKey -= 'a' - 'A';
         if (s_Holds(keys.str(), iKey) || s_Holds(sHot, iKey)) break;
         TermPut(GM_BELL);
@@ -59,6 +58,12 @@ int G_MENU(CInt16& key, CBString message, CBString keys, CInt16 seconds, CInt16 
     TermMove(cursor.Row(), cursor.Column());
     key = iKey;
     return _GStatus(0);
+}
+
+}  // namespace
+
+int G_MENU(CInt16& key, CBString message, CBString keys, CInt16 seconds, CInt16 dflt) {
+    return _GKeyboardCall([&] { return s_Menu(key, message, keys, seconds, dflt); });
 }
 
 }  // namespace morka

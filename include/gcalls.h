@@ -7,7 +7,11 @@
 //
 // Status. Every routine stores its status in CALL_RETURN_VALUE and returns
 // it; none raises an error. Outputs are reference arguments. Positions and
-// screen coordinates count from 1 unless a contract says otherwise.
+// screen coordinates count from 1 unless a contract says otherwise. While
+// G_MENU and G_LINPUT wait for a key the events run and traps fire (a GOTO
+// trap jumps once the routine's own objects are gone); an error raised there
+// (attention C under ON ERROR GOTO) goes to the error handler and is the
+// status when the program goes on.
 //
 // Screen. The drawing routines send the terminal's control bytes through
 // TermPut in the system's character set: 16, column + 31, row + 31 moves the
