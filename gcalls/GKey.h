@@ -1,4 +1,5 @@
-// GKey: the key reader and the cursor keeper of G_MENU and G_LINPUT.
+// GKey: what G_MENU and G_LINPUT share: the call boundary, the timed key
+// reader and the cursor keeper.
 #pragma once
 
 #include <velbra/ErrorTrap.h>

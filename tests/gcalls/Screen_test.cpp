@@ -35,8 +35,9 @@ protected:
     }
     // Runs a scene with standard input at its end (no keyboard); the output.
     std::string RunWithoutKeyboard(std::string const& sArgs, int& iCode) {
-        std::string sCmd = "b_tasktable=" + m_taskTable.Path() + " timeout 20 " GCALLS_SCREEN " " + sArgs +
-                           " </dev/null 2>&1";
+        std::string sCmd = "b_tasktable=" + m_taskTable.Path() +
+                           " LSAN_OPTIONS=suppressions=" VELBRA_LSAN_SUPPRESSIONS " timeout 20 " GCALLS_SCREEN " " +
+                           sArgs + " </dev/null 2>&1";
         std::string sOut;
         FILE* p = popen(sCmd.c_str(), "r");
         if (!p) return sOut;
