@@ -46,7 +46,9 @@ int G_RSTBOX(CInt16 style, int left, CInt16 top, CInt16 right, CInt16 bottom, in
 // The shadow of a box: blanks in the two columns right of it and the row
 // below, shifted two columns right; none for a vertical line. 0.
 int G_DSPSHA(CInt16 left, CInt16 top, CInt16 right, CInt16 bottom);
-// Redraws the part of the shadow in the clip rectangle (as G_RSTBOX). 0.
+// Redraws the part of the shadow in the clip rectangle; nothing when the
+// clip misses box and shadow (left..right + 2, top..bottom + 1) or lies
+// strictly inside the box. 0.
 int G_RSTSHA(CInt16 left, CInt16 top, CInt16 right, CInt16 bottom, CInt16 clipLeft, CInt16 clipTop,
              CInt16 clipRight, CInt16 clipBottom);
 // out = the bytes G_DSPBOX sends, without clipping and without the 3 before
