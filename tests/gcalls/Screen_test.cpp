@@ -138,12 +138,26 @@ TEST_F(GScreen, MenuHotKeysAndKeys) {
     }
 }
 
-TEST_F(GScreen, MenuTimeOutGivesTheDefault) {
-    CPtyTerminal t;
-    ASSERT_TRUE(Start(t, {"menu", "1", "27"}));
-    ASSERT_TRUE(t.WaitFor("Save?", 10000, 23));
-    ASSERT_TRUE(t.WaitFor("key 27 status 0 cursor 1,1 shape 1", 10000, RESULT_ROW)) << t.Screen();
-    Finish(t);
+TEST_F(GScreen, MenuTimeOutGivesTheDefaultAndKeepsTheCursorShape) {
+    // The shape found at the start comes back, visible or hidden.
+    struct CCase {
+        std::vector<std::string> asArgs;
+        char const* pszResult;
+        bool bVisible;
+    } const aCases[] = {
+        {{"menu", "1", "27"}, "key 27 status 0 cursor 1,1 shape 1", true},
+        {{"menu", "1", "27", "hidden"}, "key 27 status 0 cursor 1,1 shape 0", false},
+    };
+    for (CCase const& c : aCases) {
+        SCOPED_TRACE(c.pszResult);
+        CPtyTerminal t;
+        ASSERT_TRUE(Start(t, c.asArgs));
+        ASSERT_TRUE(t.WaitFor("Save?", 10000, 23));
+        ASSERT_TRUE(t.WaitFor(c.pszResult, 10000, RESULT_ROW)) << t.Screen();
+        t.Pump(100);
+        EXPECT_EQ(t.CursorVisible(), c.bVisible);
+        Finish(t);
+    }
 }
 
 TEST_F(GScreen, LinputEditing) {

@@ -3,7 +3,8 @@
 // its results on row 20 and "done" on row 21, then waits for a key (so the
 // test can read the full screen before it ends).
 //   boxes                          boxes, lines, a shadow, a partial redraw
-//   menu SECONDS DFLT              G_MENU with the hot keys Y and N and key Q
+//   menu SECONDS DFLT [hidden]     G_MENU with the hot keys Y and N and key Q
+//                                  (hidden: the cursor is off before)
 //   linput OPTIONS INITIAL WIDTH SECONDS TIMEOUTKEY
 //                                  G_LINPUT at row 5, column 10, prompt "Name: "
 //   locks                          the three lock-key routines
@@ -48,7 +49,8 @@ void Boxes() {
     Show(20, "boxes drawn");
 }
 
-void Menu(int nSeconds, int iDefault) {
+void Menu(int nSeconds, int iDefault, bool bHidden) {
+    if (bHidden) TermSetCursor(0);
     at(5, 3);
     int iRow0, iColumn0, iShape0;
     TermGetCursor(iRow0, iColumn0, iShape0);
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     b_Init(argc, argv, false);
     char const* pszScene = argc > 1 ? argv[1] : "";
     if (std::strcmp(pszScene, "boxes") == 0) Boxes();
-    else if (std::strcmp(pszScene, "menu") == 0 && argc > 3) Menu(std::atoi(argv[2]), std::atoi(argv[3]));
+    else if (std::strcmp(pszScene, "menu") == 0 && argc > 3) Menu(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 && std::strcmp(argv[4], "hidden") == 0);
     else if (std::strcmp(pszScene, "linput") == 0 && argc > 6) Linput(argv);
     else if (std::strcmp(pszScene, "locks") == 0) Locks();
     Show(21, "done");
