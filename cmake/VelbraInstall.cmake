@@ -33,6 +33,28 @@ function(velbra_pc_dirs)
   endif()
 endfunction()
 
+# velbra_routines_pc(<base> <description> [REQUIRES_PRIVATE <module>...]):
+# the pkg-config files <base>-ieee.pc and <base>-bcd.pc of a routine library
+# built with velbra_add_flavours (gcalls, qxmysql), installed beside
+# velbra-<flavour>.pc, which each requires. REQUIRES_PRIVATE lists the
+# pkg-config modules the library itself links.
+function(velbra_routines_pc base description)
+  cmake_parse_arguments(ARG "" "" "REQUIRES_PRIVATE" ${ARGN})
+  velbra_pc_dirs()
+  set(ROUTINES_PC_BASE ${base})
+  set(ROUTINES_PC_DESCRIPTION "${description}")
+  set(ROUTINES_PC_REQUIRES_PRIVATE "")
+  if(ARG_REQUIRES_PRIVATE)
+    list(JOIN ARG_REQUIRES_PRIVATE ", " requires)
+    set(ROUTINES_PC_REQUIRES_PRIVATE "Requires.private: ${requires}")
+  endif()
+  foreach(flavour ieee bcd)
+    set(ROUTINES_PC_FLAVOUR ${flavour})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/routines.pc.in ${PROJECT_BINARY_DIR}/${base}-${flavour}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${base}-${flavour}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endforeach()
+endfunction()
+
 # velbra_install_package(): the pkg-config files (velbra-ieee.pc,
 # velbra-bcd.pc) and the CMake package (find_package(Velbra) with the
 # imported targets Velbra::ieee and Velbra::bcd). Both are relocatable: the

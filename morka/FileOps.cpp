@@ -125,4 +125,18 @@ int t_Copy(char const* from, char const* to, bool bReplace, bool bKeep, char con
     return n;
 }
 
+int t_stat(char const* name, struct stat* pSt) {
+    int iError;
+    CBString sPath = s_Path(name, iError);
+    if (iError) return iError;
+    return ::stat(sPath.c_str(), pSt) == 0 ? 0 : errno;
+}
+
+int t_chmod(char const* name, unsigned uMode) {
+    int iError;
+    CBString sPath = s_Path(name, iError);
+    if (iError) return iError;
+    return ::chmod(sPath.c_str(), static_cast<mode_t>(uMode)) == 0 ? 0 : errno;
+}
+
 }  // namespace morka

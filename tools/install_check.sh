@@ -121,7 +121,31 @@ check_velbra_file() {
     echo "velbra-file: installed, load and dump give the text back"
 }
 
+# gcalls: a program built against the installed gcalls-ieee with pkg-config
+# alone; it runs routines that need no terminal and checks their results.
+check_gcalls() {
+    cat >"$work/gc.cpp" <<'PROG'
+#include <gcalls.h>
+#include <cstdio>
+using namespace morka;
+int main() {
+    CBString s("abc"), d("25-12-1999"), box;
+    G_CRYPT(s);
+    G_DTOS(d);
+    G_STRBOX(box, 0, 1, 1, 1, 3);
+    CDfp v;
+    G_ISLIB(v, "");
+    std::printf("crypt %02x%02x%02x dtos %s box %d islib %.0f\n", s[0] & 0xFF, s[1] & 0xFF, s[2] & 0xFF,
+                d.c_str(), box.length(), v.ToDouble());
+    return d == "19991225" && box.length() == 15 && CALL_RETURN_VALUE == 0 ? 0 : 1;
+}
+PROG
+    g++ "$work/gc.cpp" -o "$work/gc" $(pkg-config --cflags --libs gcalls-ieee)
+    expect_run "pkg-config gcalls-ieee" "$work/gc" 0 "crypt 606060 dtos 19991225 box 15 islib 10000000"
+}
+
 check_velbra
 check_qxmysql
 check_velbra_file
+check_gcalls
 echo "install check passed"

@@ -8,6 +8,8 @@
 // the system first, so the files are complete when they are named.
 #pragma once
 
+#include <sys/stat.h>
+
 namespace morka {
 
 // Creates an empty file of organisation org; recordSize and keyLen are the
@@ -27,5 +29,10 @@ int t_ClearFile(char const* name);
 // bKeep: the copy keeps the permission bits and times of the original. The
 // two texts are not used by the plain-file copy (pass null).
 int t_Copy(char const* from, char const* to, bool bReplace, bool bKeep, char const* pszA, char const* pszB);
+
+// The status of a file by name: stat of its Linux path into *pSt.
+int t_stat(char const* name, struct stat* pSt);
+// Sets the permission bits of a file by name: chmod of its Linux path.
+int t_chmod(char const* name, unsigned uMode);
 
 }  // namespace morka

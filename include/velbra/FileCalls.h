@@ -77,4 +77,12 @@ int FIND_FILE_EX(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& o
                  CInt16& owner, CDfp& number2, CInt16& number1, CInt16& byteItem, CBString& path, CBString& text1,
                  CBString& text2);
 
+// The short form of FIND_FILE_EX (-1 when the name is no disk file or not
+// found, also for a directory, which is not reported): size, days, seconds,
+// organisation, protection and owner as there; recordSize = the record size
+// as a 16-bit value (-32768 above 32767), keyLength = number1, device =
+// byteItem. 0 when the file was found.
+int FIND_FILE(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& organisation, CInt16& protection,
+              CInt16& owner, CInt16& recordSize, CInt16& keyLength, CInt16& device);
+
 }  // namespace morka

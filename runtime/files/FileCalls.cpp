@@ -186,14 +186,15 @@ unsigned long long s_CountText(FILE* fp) {
     return n;
 }
 
-// Locates a file for FILE_RECORDS and FIND_FILE_EX; false (ERR set from
-// errno) when it is no disk file or cannot be located.
-bool s_Locate(CBString const& sName, CFileInfo& info) {
+// Locates a file for FILE_RECORDS, FIND_FILE_EX and FIND_FILE; false (ERR
+// set from errno) when it is no disk file or cannot be located. bReport: a
+// directory or another object that is no file goes to the error handler.
+bool s_Locate(CBString const& sName, CFileInfo& info, bool bReport = true) {
     int n = t_Device(sName.c_str()) == DEV_DISK ? t_Locate(info, sName.c_str()) : -1;
     if (n == 0) return true;
     int iErrno = n < 0 ? ENODEV : errno;
     // 1034 has no BASIC number: an unexpected object ends the program.
-    if (n == 1034) b_ErrorFatalHandler(1034);
+    if (n == 1034 && bReport) b_ErrorFatalHandler(1034);
     b_QxErrno2Berror(iErrno);
     return false;
 }
@@ -362,14 +363,17 @@ int FILE_RECORDS(CBString name, CDfp& count) {
     return CALL_RETURN_VALUE = 0;
 }
 
-int FIND_FILE_EX(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& organisation, CInt16& protection,
-                 CInt16& owner, CDfp& number2, CInt16& number1, CInt16& byteItem, CBString& path, CBString& text1,
-                 CBString& text2) {
+namespace {
+
+// FIND_FILE_EX; bReport as for s_Locate.
+int s_FindFile(bool bReport, CBString const& name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& organisation,
+               CInt16& protection, CInt16& owner, CDfp& number2, CInt16& number1, CInt16& byteItem, CBString& path,
+               CBString& text1, CBString& text2) {
     size = days = seconds = number2 = CDfp(0);
     organisation = protection = owner = number1 = byteItem = CInt16(0);
     text1 = text2 = CBString();
     CFileInfo info;
-    if (!s_Locate(name, info)) return CALL_RETURN_VALUE = -1;
+    if (!s_Locate(name, info, bReport)) return CALL_RETURN_VALUE = -1;
     size = CDfp(static_cast<double>(info.nSize));
     int iDay = 0, iSeconds = 0;
     b_time2DaysSeconds(static_cast<long>(info.tTime), iDay, iSeconds);
@@ -391,6 +395,25 @@ int FIND_FILE_EX(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& o
     text1 = info.sText1;
     text2 = info.sText2;
     return CALL_RETURN_VALUE = 0;
+}
+
+}  // namespace
+
+int FIND_FILE_EX(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& organisation, CInt16& protection,
+                 CInt16& owner, CDfp& number2, CInt16& number1, CInt16& byteItem, CBString& path, CBString& text1,
+                 CBString& text2) {
+    return s_FindFile(true, name, size, days, seconds, organisation, protection, owner, number2, number1, byteItem,
+                      path, text1, text2);
+}
+
+int FIND_FILE(CBString name, CDfp& size, CDfp& days, CDfp& seconds, CInt16& organisation, CInt16& protection,
+              CInt16& owner, CInt16& recordSize, CInt16& keyLength, CInt16& device) {
+    CDfp number2;
+    CBString path, text1, text2;
+    int n = s_FindFile(false, name, size, days, seconds, organisation, protection, owner, number2, keyLength, device,
+                       path, text1, text2);
+    recordSize = CInt16(b_I(number2.Value()));
+    return n;
 }
 
 }  // namespace morka
