@@ -7,6 +7,7 @@
 #include <chrono>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,7 +69,13 @@ int t_TcpListen(char const* pszAddress, int iPort, char const** ppszStep) {
 int t_TcpAccept(int iListen) {
     for (;;) {
         int c = ::accept4(iListen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0) return c;
+        if (c >= 0) {
+            // A reply goes out in several small sends: none waits for the
+            // acknowledgement of the one before.
+            int iOn = 1;
+            ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &iOn, sizeof iOn);
+            return c;
+        }
         if (errno != EINTR && errno != ECONNABORTED) return -errno;
     }
 }

@@ -87,7 +87,8 @@ public:
 
     void Line(std::string const& s) {
         if (bQuit) return;
-        std::string t(static_cast<std::size_t>(m_d.iTabs > 0 ? m_d.iTabs : 0), '\t');
+        // An empty line (between the rows of an array) takes no indentation.
+        std::string t(s.empty() ? 0 : static_cast<std::size_t>(m_d.iTabs > 0 ? m_d.iTabs : 0), '\t');
         t += s;
         t += '\r';
         m_d.Write(t.c_str());

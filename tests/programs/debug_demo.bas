@@ -33,3 +33,6 @@ END FUNCTION
 SUB FAIL
   ERASE "no-such-file.dat"
 END SUB
+SUB NEVER
+  PRINT "never"
+END SUB

@@ -1,6 +1,9 @@
 // debug_demo: debug_demo.bas (beside this file) as the compiler emits it for
 // debugging: the variable map, the symbol and line tables, a line hook
 // before every line, the call, GOSUB and trap hooks, and the trap labels.
+// Each procedure is a function of its own, as the compiler emits it (kept
+// out of line here: a procedure inlined into its caller has no frame of its
+// own for the debugger to see a trap jump leave).
 // The source path comes from the environment value DEBUG_DEMO_SOURCE (the
 // tests point it at the .bas file). argv[1] "remote" debugs over TCP.
 #include <velbra.h>
@@ -70,7 +73,7 @@ CDebugLine const aLines[] = {
     {"debug_demo", 11}, {"debug_demo", 12}, {"debug_demo", 13}, {"debug_demo", 14}, {"debug_demo", 15},
     {"debug_demo", 16}, {"debug_demo", 17}, {"debug_demo", 18}, {"debug_demo", 19}, {"debug_demo", 20},
     {"debug_demo", 21}, {"debug_demo", 22}, {"debug_demo", 23}, {"debug_demo", 24}, {"debug_demo", 27},
-    {"debug_demo", 28}, {"debug_demo", 31}, {"debug_demo", 34}, {nullptr, 0},
+    {"debug_demo", 28}, {"debug_demo", 31}, {"debug_demo", 34}, {"debug_demo", 37}, {nullptr, 0},
 };
 
 // The line prologue the compiler emits: position, then the line hook.
@@ -82,7 +85,7 @@ inline void LineHook(int iSrc, int iBasic = 0, char const* pszLabel = "") {
 }
 
 // SUB ADDUP(V, N%): V by reference.
-void ADDUP(CDfp& V, CInt16 NN) {
+[[gnu::noinline]] void ADDUP(CDfp& V, CInt16 NN) {
     CDfp T;
     CTypeMap aLocals[] = {
         {'d', SCOPE_AUTO, nullptr, "V", &V, nullptr, nullptr, nullptr, nullptr, 8},
@@ -102,7 +105,7 @@ void ADDUP(CDfp& V, CInt16 NN) {
 }
 
 // FUNCTION FACT(N), recursive.
-CDfp FACT(CDfp NN) {
+[[gnu::noinline]] CDfp FACT(CDfp NN) {
     CTypeMap aLocals[] = {
         {'d', SCOPE_AUTO, nullptr, "N", &NN, nullptr, nullptr, nullptr, nullptr, 8},
         {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
@@ -127,7 +130,7 @@ CDfp FACT(CDfp NN) {
 }
 
 // SUB FAIL: the error leaves it for the handler in the main program.
-void FAIL() {
+[[gnu::noinline]] void FAIL() {
     CTypeMap aLocals[] = {{0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
     char const* pszCaller = Error.pszProc;
     Error.pszProc = "FAIL";
@@ -136,6 +139,12 @@ void FAIL() {
     Erase("no-such-file.dat");
     if (DBG.iMode && DBG.IsFinish()) DBG.Break();
     Error.pszProc = pszCaller;
+}
+
+// SUB NEVER: never called.
+[[gnu::noinline]] void NEVER() {
+    LineHook(37);
+    Printf("never\r");
 }
 
 }  // namespace
@@ -198,6 +207,7 @@ l19:
     Printf("done %s %s %s\r", Str(F.xValue).c_str(), Str(TOTAL.xValue).c_str(), Str(X.xValue).c_str());
     LineHook(20);
     b_Terminate(0);
+    NEVER();
 l200:
     Error.pszProc = "main";
     LineHook(23, 200, "200");
