@@ -22,6 +22,10 @@
 //   never read a dead frame.
 // - A watchpoint on a procedure's local variable belongs to that activation:
 //   it is checked only while the frame lives and deleted when it ends.
+// - print with no reference prints again the reference printed last (its
+//   name and indices, kept in sLastPrint).
+// - The end of the input (the keyboard or the client gone) lets the program
+//   run on without the debugger, as after continue with no breakpoints.
 // - With the environment value b_coverage=FILE the line hook counts every
 //   line run and Exit writes FILE as an lcov tracefile plus FILE.profile
 //   with the ten lines run most often; such a run does not stop at Init.
@@ -296,6 +300,10 @@ private:
     bool RemoteLine(CBString& line, std::size_t max);
     void CloseConnection(bool bSayQuit);
     void SetPlace(char const* rest, bool bClear);
+    // Appends fresh when i < 0; sets the after count of the entry; its index.
+    long AddBreakpoint(long i, CBreakpoint const& fresh, int after);
+    // Parses a reference against the current maps; writes the parse error.
+    char const* ParseTarget(CTarget& t, char const* pszText, bool bStrings);
     bool ContinueOrQuit();
     void AppendPosition(CBString& s, char const* pszWhat, char const* pszProc);
     // print: false when the output was ended at a page question.
@@ -316,7 +324,8 @@ private:
 };
 
 extern CDebug DBG;
-// The STOP statement prints and prompts only while this is true.
+// The STOP statement prints and prompts only while this is true (true at
+// load; compiled code may clear it).
 extern bool b_bStop;
 // The system variables print, set and watch know besides the program's.
 extern CTypeMap const* pSysVars;

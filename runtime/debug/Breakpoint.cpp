@@ -276,17 +276,21 @@ std::string CDebug::WatchValue(CBreakpoint const& bp) const {
 
 // ---- Setting and clearing ----
 
-long CDebug::SetBreakAtLinePos(char const* module, int pos, int after) {
-    long i = FindBreakpoint(module, 0, nullptr, pos, nullptr, nullptr);
+long CDebug::AddBreakpoint(long i, CBreakpoint const& fresh, int after) {
     if (i < 0) {
-        CBreakpoint bp;
-        bp.sModule = module;
-        bp.iLinePos = pos;
-        aBreakpoints.push_back(bp);
+        aBreakpoints.push_back(fresh);
         i = static_cast<long>(aBreakpoints.size()) - 1;
     }
     aBreakpoints[static_cast<std::size_t>(i)].iAfter = after;
     Reindex();
+    return i;
+}
+
+long CDebug::SetBreakAtLinePos(char const* module, int pos, int after) {
+    CBreakpoint bp;
+    bp.sModule = module;
+    bp.iLinePos = pos;
+    long i = AddBreakpoint(FindBreakpoint(module, 0, nullptr, pos, nullptr, nullptr), bp, after);
     Printf("Breakpoint %ld at file %s, line position %d", i + 1, module, pos);
     if (after) Printf(" after %d", after);
     Write("\r");
@@ -294,46 +298,28 @@ long CDebug::SetBreakAtLinePos(char const* module, int pos, int after) {
 }
 
 long CDebug::SetBreakAtLineNumber(char const* module, int number, int after) {
-    long i = FindBreakpoint(module, number, nullptr, 0, nullptr, nullptr);
-    if (i < 0) {
-        CBreakpoint bp;
-        bp.sModule = module;
-        bp.iLineNumber = number;
-        aBreakpoints.push_back(bp);
-        i = static_cast<long>(aBreakpoints.size()) - 1;
-    }
-    aBreakpoints[static_cast<std::size_t>(i)].iAfter = after;
-    Reindex();
+    CBreakpoint bp;
+    bp.sModule = module;
+    bp.iLineNumber = number;
+    long i = AddBreakpoint(FindBreakpoint(module, number, nullptr, 0, nullptr, nullptr), bp, after);
     Printf("Breakpoint %ld at file %s, line number %d.\r", i + 1, module, number);
     return i;
 }
 
 long CDebug::SetBreakAtLineLabel(char const* module, char const* label, int after) {
     std::string sLabel = s_Upper(label);
-    long i = FindBreakpoint(module, 0, sLabel.c_str(), 0, nullptr, nullptr);
-    if (i < 0) {
-        CBreakpoint bp;
-        bp.sModule = module;
-        bp.sLabel = CBString(sLabel);
-        aBreakpoints.push_back(bp);
-        i = static_cast<long>(aBreakpoints.size()) - 1;
-    }
-    aBreakpoints[static_cast<std::size_t>(i)].iAfter = after;
-    Reindex();
+    CBreakpoint bp;
+    bp.sModule = module;
+    bp.sLabel = CBString(sLabel);
+    long i = AddBreakpoint(FindBreakpoint(module, 0, sLabel.c_str(), 0, nullptr, nullptr), bp, after);
     Printf("Breakpoint %ld at file %s, line label %s.\r", i + 1, module, sLabel.c_str());
     return i;
 }
 
 long CDebug::SetBreakAtProcInit(char const* proc, int after) {
-    long i = FindBreakpoint(nullptr, 0, nullptr, 0, proc, nullptr);
-    if (i < 0) {
-        CBreakpoint bp;
-        bp.sProcInit = proc;
-        aBreakpoints.push_back(bp);
-        i = static_cast<long>(aBreakpoints.size()) - 1;
-    }
-    aBreakpoints[static_cast<std::size_t>(i)].iAfter = after;
-    Reindex();
+    CBreakpoint bp;
+    bp.sProcInit = proc;
+    long i = AddBreakpoint(FindBreakpoint(nullptr, 0, nullptr, 0, proc, nullptr), bp, after);
     Printf("Breakpoint %ld at function %s.\r", i + 1, proc);
     return i;
 }
@@ -542,13 +528,8 @@ void CDebug::SetWatchpoint(char const* rest) {
         return;
     }
     CTarget t;
-    t.pLocals = pLocals;
-    t.pGlobals = pGlobals;
-    char const* p = t.Parse(rest, true);
-    if (!p) {
-        Write(t.sError.c_str());
-        return;
-    }
+    char const* p = ParseTarget(t, rest, true);
+    if (!p) return;
     std::string sCheck = b_DbgCheck(t, false);
     if (sCheck.empty() && !std::strchr("ieldsIELDS", t.pVar->cType)) sCheck = "Watch applies to simple variables only.\r";
     if (sCheck.empty() && b_DbgIsArray(t.pVar) && t.nIndices == 0) sCheck = "Watch applies to simple variables only.\r";

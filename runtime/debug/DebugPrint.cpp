@@ -204,6 +204,14 @@ private:
     CDebug& m_d;
 };
 
+char const* CDebug::ParseTarget(CTarget& t, char const* pszText, bool bStrings) {
+    t.pLocals = pLocals;
+    t.pGlobals = pGlobals;
+    char const* p = t.Parse(pszText, bStrings);
+    if (!p) Write(t.sError.c_str());
+    return p;
+}
+
 bool CDebug::PrintCommand(char const* pszRest) {
     cPrintFormat = 0;
     char const* p = pszRest;
@@ -228,13 +236,7 @@ bool CDebug::PrintCommand(char const* pszRest) {
     }
     CBString sRef(p);
     CTarget t;
-    t.pLocals = pLocals;
-    t.pGlobals = pGlobals;
-    char const* pEnd = t.Parse(sRef.c_str(), false);
-    if (!pEnd) {
-        Write(t.sError.c_str());
-        return true;
-    }
+    if (!ParseTarget(t, sRef.c_str(), false)) return true;
     iTabs = 0;
     iOutputLines = 0;
     std::string sLast = t.pVar->pszName ? t.pVar->pszName : "";
@@ -343,13 +345,8 @@ void CDebug::Vars(char const* mask) {
 
 void CDebug::SetVariable(char const* pszRest) {
     CTarget t;
-    t.pLocals = pLocals;
-    t.pGlobals = pGlobals;
-    char const* p = t.Parse(pszRest, false);
-    if (!p) {
-        Write(t.sError.c_str());
-        return;
-    }
+    char const* p = ParseTarget(t, pszRest, false);
+    if (!p) return;
     std::string sCheck = b_DbgCheck(t, true);
     if (sCheck.empty() && (t.iField >= 0 || t.iStart > 0))
         sCheck = b_DbgLower(t.pVar->pszName) + " is not a simple variable.\r";

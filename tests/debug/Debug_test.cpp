@@ -225,7 +225,8 @@ TEST(DebugRemote, CommandsPrintBreakAndWatch) {
     r.Send("q\n");
     EXPECT_EQ(r.UntilPrompt("? "), "\rOK to abort or exit [N,y] ");
     r.Send("y\n");
-    EXPECT_EQ(r.UntilPrompt(), "\rquit qxdebug\r<closed>");
+    EXPECT_EQ(r.UntilPrompt("quit qxdebug\r"), "\r");
+    r.HangUp();
     EXPECT_EQ(r.t.Wait(), 254);
 }
 
@@ -252,7 +253,8 @@ TEST(DebugRemote, RecursionStackAndTrapJump) {
         {"ba", ""},
     });
     r.Send("c\n");
-    EXPECT_EQ(r.UntilPrompt(), "\rquit qxdebug\r<closed>");
+    EXPECT_EQ(r.UntilPrompt("quit qxdebug\r"), "\r");
+    r.HangUp();
     EXPECT_EQ(r.t.Wait(), 0);
     EXPECT_TRUE(r.t.WaitFor("done 24 1 3.5", 100)) << r.t.Screen();
 }
@@ -282,9 +284,13 @@ TEST(DebugRemote, ClientHangsUpAndSignalsDuringTheWait) {
 TEST(DebugLocal, PromptOnTheTerminal) {
     CTempFile table;
     CPtyTerminal t(40, 132);
+    // Keys stacked for the program (b_keys) are not the debugger's input.
     ASSERT_TRUE(t.Start({VELBRA_PROGRAMS "/debug_demo"}, {"b_tasktable=" + table.Path(), "b_termmode=2",
+                                                         "b_keys=help\r",
                                                          std::string("DEBUG_DEMO_SOURCE=") + s_pszSource}));
     ASSERT_TRUE(t.WaitFor("(qxdebug)")) << t.Screen();
+    t.Pump(200);
+    EXPECT_EQ(t.Screen().find("online help"), std::string::npos) << t.Screen();
     // Ctrl-P with no history rings the bell.
     t.Send("\x10");
     t.Pump(200);
@@ -313,6 +319,25 @@ TEST(DebugLocal, PromptOnTheTerminal) {
     t.Key(VTERM_KEY_ENTER);
     EXPECT_EQ(t.Wait(), 254);
     EXPECT_TRUE(t.ModesRestored());
+}
+
+// ON TIMEOUT armed by the program does not fire while the prompt waits.
+TEST(DebugLocal, ProgramTrapsWaitWhileThePromptReads) {
+    CTempFile table;
+    CPtyTerminal t(24, 132);
+    ASSERT_TRUE(t.Start({VELBRA_PROGRAMS "/debug_demo", "timeout"},
+                        {"b_tasktable=" + table.Path(), "b_termmode=2",
+                         std::string("DEBUG_DEMO_SOURCE=") + s_pszSource}));
+    ASSERT_TRUE(t.WaitFor("(qxdebug)")) << t.Screen();
+    t.Pump(1600);
+    EXPECT_EQ(t.Screen().find("timeout trap"), std::string::npos) << t.Screen();
+    EXPECT_TRUE(t.Running());
+    t.Type("q");
+    t.Key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(t.WaitFor("OK to abort or exit [N,y] ?")) << t.Screen();
+    t.Type("y");
+    t.Key(VTERM_KEY_ENTER);
+    EXPECT_EQ(t.Wait(), 254);
 }
 
 }  // namespace

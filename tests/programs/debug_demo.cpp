@@ -5,7 +5,8 @@
 // out of line here: a procedure inlined into its caller has no frame of its
 // own for the debugger to see a trap jump leave).
 // The source path comes from the environment value DEBUG_DEMO_SOURCE (the
-// tests point it at the .bas file). argv[1] "remote" debugs over TCP.
+// tests point it at the .bas file). argv[1] "remote" debugs over TCP,
+// "timeout" arms ON TIMEOUT first.
 #include <velbra.h>
 
 #include <cstdlib>
@@ -155,6 +156,12 @@ int main(int argc, char** argv) {
     Error.pszFile = "debug_demo";
     Error.pszProc = "main";
     bool bRemote = argc > 1 && std::strcmp(argv[1], "remote") == 0;
+    // "timeout": ON TIMEOUT 1 GOTO armed before the first stop (it must not
+    // fire while the debugger waits for a command).
+    if (argc > 1 && std::strcmp(argv[1], "timeout") == 0 && setjmp(*OnTimeoutGoto(1, true))) {
+        Printf("timeout trap\r");
+        b_Terminate(3);
+    }
     DBG.Init(bRemote ? 2 : 1, aGlobals, aSymbols, aLines, nullptr, 0);
     LineHook(6);
     X = CDfp(1.5);
