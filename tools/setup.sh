@@ -27,3 +27,5 @@ done
 if [ "${need_gen:-0}" = 1 ]; then $SUDO locale-gen; fi
 # mpmath computes the true values of the maths oracle (tools/math_oracle.py).
 $SUDO apt-get install -y -q --no-install-recommends python3-mpmath
+# lcov: genhtml renders the debugger's line coverage (b_coverage) in its test.
+$SUDO apt-get install -y -q --no-install-recommends lcov

@@ -132,6 +132,17 @@ void b_WalkMap(CTypeMap const* pMap, CTypeVisitor& visitor, CMapWalk eMapWalk = 
 // element is walked with b_WalkMap.
 void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& visitor,
                        CMapWalk eMapWalk = CMapWalk::Members);
+// The dimensions of the array a map entry describes (piDims, 1 when it is
+// not given) and its upper bound n (1 or 2): the extent less one under base
+// 0, the extent itself under base 1; 0 for a dimension it does not have.
+int b_EntryDims(CTypeMap const* pEntry);
+int b_EntryUbound(CTypeMap const* pEntry, int n);
+// Element (i, j) of the array a map entry describes (j ignored for one
+// dimension; subscripts count from the array base): the element's storage
+// ('D' 'I' 'L' 'S': CDfp, CInt16, CInt32, CBString, found again through the
+// array object, so a re-dimensioned array is followed) or its field map
+// ('C' 'T'); null when a subscript is out of range or the entry is no array.
+void* b_ArrayElement(CTypeMap const* pEntry, int i, int j);
 // Hands the elements of an array item ('D' 'I' 'L' 'S' with the array object
 // in pVar, 'C' 'T' with the descriptor in pMap) to the visitor one by one:
 // numeric and string elements as 'd' 'i' 'l' 's' items, records through

@@ -80,7 +80,7 @@ bool b_ErrorHandler(int error, int channel) {
     Error.aiSaved[0] = Error.iLine;
     Error.aiSaved[1] = Error.iSrcLine;
     if (Error.bOnErrorGoto) {
-        if (DBG.bActive) DBG.OnErrorPush(Error.pszFile, Error.iSrcLine);
+        if (DBG.iMode) DBG.OnErrorPush(Error.pszFile, Error.iSrcLine);
         b_JumpToProgram(&Error.jmpOnError);
     }
     b_ErrorPrint(iERR ? 3000 + iERR : error);
@@ -99,7 +99,7 @@ int b_ErrorResume() {
     Error.pszLine = Error.pszErrLine;
     Error.iLine = Error.aiSaved[0];
     Error.iSrcLine = Error.aiSaved[1];
-    if (DBG.bActive) DBG.Pop();
+    if (DBG.iMode) DBG.Pop();
     return iOld;
 }
 

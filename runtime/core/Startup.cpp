@@ -129,7 +129,7 @@ void b_Terminate(int code) {
     if (code < 253) {
         if (b_bOnExitGoto) {
             Error.iTrap = 6;
-            if (DBG.bActive) DBG.OnExitPush(Error.pszFile, Error.iSrcLine);
+            if (DBG.iMode) DBG.OnExitPush(Error.pszFile, Error.iSrcLine);
             b_JumpToProgram(&b_exit_goto);
         }
         if (b_OnExitCall && b_OnExitCall() == 2) return;

@@ -4,6 +4,7 @@
 // or writes enum fields.
 #include <velbra/TypeBase.h>
 #include <velbra/FileApi.h>
+#include <velbra/Matrix.h>
 #include <morka/morka.h>
 
 #include <cstring>
@@ -58,6 +59,20 @@ namespace {
 
 bool s_IsArrayLetter(char c) { return c == 'D' || c == 'I' || c == 'L' || c == 'S' || c == 'C' || c == 'T'; }
 
+// Element (i, j) of an array of records: the element maps follow each other
+// at the stride nSize, row by row; null out of range.
+CTypeMap const* s_RecordElement(CTypeMap const* pDesc, int i, int j) {
+    if (!pDesc || !pDesc->pSubMap || !pDesc->piDim1) return nullptr;
+    int nDims = pDesc->piDims ? *pDesc->piDims : 1;
+    long long iExt1 = *pDesc->piDim1;
+    long long iExt2 = nDims == 2 && pDesc->piDim2 ? *pDesc->piDim2 : 1;
+    long long k1 = static_cast<long long>(i) - b_lArrayBase;
+    long long k2 = nDims == 2 ? static_cast<long long>(j) - b_lArrayBase : 0;
+    if (k1 < 0 || k1 >= iExt1 || k2 < 0 || k2 >= iExt2) return nullptr;
+    char const* pFirst = reinterpret_cast<char const*>(pDesc->pSubMap);
+    return reinterpret_cast<CTypeMap const*>(pFirst + (k1 * iExt2 + k2) * pDesc->nSize);
+}
+
 }  // namespace
 
 void b_WalkList(IoList const* pList, CTypeVisitor& visitor) {
@@ -107,7 +122,6 @@ void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& 
     int nDims = pDesc->piDims ? *pDesc->piDims : 1;
     int iExt1 = *pDesc->piDim1;
     int iExt2 = nDims == 2 && pDesc->piDim2 ? *pDesc->piDim2 : 1;
-    int iBase = static_cast<int>(b_lArrayBase);
     // dialect quirk: indices run to the extent minus 1 under either array
     // base, so under base 1 the last element is not transferred; stored
     // records depend on this field order.
@@ -115,14 +129,37 @@ void b_WalkRecordArray(CTypeMap const* pDesc, int rows, int cols, CTypeVisitor& 
     int iLast2 = nDims == 2 ? iExt2 - 1 : 1;
     long long nLimit = static_cast<long long>(rows) * cols;
     long long nDone = 0;
-    char const* pFirst = reinterpret_cast<char const*>(pDesc->pSubMap);
     for (int i = 1; i <= iLast1; ++i) {
         for (int j = 1; j <= iLast2; ++j) {
             if (nLimit != 0 && nDone >= nLimit) return;
-            long long k = nDims == 2 ? static_cast<long long>(i - iBase) * iExt2 + (j - iBase) : i - iBase;
-            b_WalkMap(reinterpret_cast<CTypeMap const*>(pFirst + k * pDesc->nSize), visitor, eMapWalk);
+            CTypeMap const* pElement = s_RecordElement(pDesc, i, j);
+            if (pElement) b_WalkMap(pElement, visitor, eMapWalk);
             ++nDone;
         }
+    }
+}
+
+int b_EntryDims(CTypeMap const* pEntry) { return pEntry && pEntry->piDims && *pEntry->piDims == 2 ? 2 : 1; }
+
+int b_EntryUbound(CTypeMap const* pEntry, int n) {
+    if (!pEntry || n < 1 || n > b_EntryDims(pEntry)) return 0;
+    int* piExtent = n == 1 ? pEntry->piDim1 : pEntry->piDim2;
+    if (!piExtent) return 0;
+    return *piExtent - (b_lArrayBase == 0 ? 1 : 0);
+}
+
+void* b_ArrayElement(CTypeMap const* pEntry, int i, int j) {
+    if (!pEntry) return nullptr;
+    void* p = pEntry->pAddress;
+    if (!p && pEntry->cType != 'C' && pEntry->cType != 'T') return nullptr;
+    switch (pEntry->cType) {
+    case 'D': return static_cast<CDfpMatrix*>(p)->Cell(i, j);
+    case 'I': return static_cast<CInt16Matrix*>(p)->Cell(i, j);
+    case 'L': return static_cast<CInt32Matrix*>(p)->Cell(i, j);
+    case 'S': return static_cast<CBStringMatrix*>(p)->Cell(i, j);
+    case 'C':
+    case 'T': return const_cast<CTypeMap*>(s_RecordElement(pEntry, i, j));
+    default: return nullptr;
     }
 }
 

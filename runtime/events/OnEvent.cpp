@@ -77,7 +77,7 @@ bool s_TimerDue(CEventTrap const& e, time_t now, long long iMono) {
 [[noreturn]] void s_Dispatch(int n) {
     CEventTrap& e = aEventTraps[n];
     Error.iTrap = 5;
-    if (DBG.bActive) DBG.OnEventPush(n, Error.pszFile, Error.iSrcLine);
+    if (DBG.iMode) DBG.OnEventPush(n, Error.pszFile, Error.iSrcLine);
     b_TrapJump(&e.jumpBuffer);
 }
 

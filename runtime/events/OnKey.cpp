@@ -134,7 +134,7 @@ void b_CheckOnKeys(int key) {
     s_DiscardTypeAhead();
     ON_KEY_TOKEN = iToken;
     Error.iTrap = 3;
-    if (DBG.bActive) DBG.OnKeyPush(iSlot, Error.pszFile, Error.iSrcLine);
+    if (DBG.iMode) DBG.OnKeyPush(iSlot, Error.pszFile, Error.iSrcLine);
     b_TrapJump(&t.jumpBuffer);
 }
 

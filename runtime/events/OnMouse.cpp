@@ -41,7 +41,7 @@ struct CMouseTrap {
     int32_t iBit;            // enable bit in b_iOnSignalsTraps / b_iOnSignalsCalls
     unsigned long uMask;     // curses events asked for
     int iState;              // button state that selects it (0: ON MOUSE)
-    char cFrame;             // debugger frame letter
+    void (CDebug::*pfnPush)(char const*, int);  // the debugger's trap frame
     jmp_buf* pJump;
     bool bSet = false;
     bool bGoto = false;
@@ -50,13 +50,13 @@ struct CMouseTrap {
 };
 
 CMouseTrap s_aTraps[] = {
-    {0x80, 0x3DEF, 0, 'm', &jmpMouseGoto},
-    {0x40, 0x0004, 0x20, '0', &jmpLeftClickGoto},
-    {0x20, 0x0080, 0x10, '1', &jmpCenterClickGoto},
-    {0x10, 0x1000, 0x08, '2', &jmpRightClickGoto},
-    {0x08, 0x0008, 0x100, '3', &jmpLeftDclickGoto},
-    {0x04, 0x0100, 0x80, '4', &jmpCenterDclickGoto},
-    {0x02, 0x2000, 0x40, '5', &jmpRightDclickGoto},
+    {0x80, 0x3DEF, 0, &CDebug::OnMousePush, &jmpMouseGoto},
+    {0x40, 0x0004, 0x20, &CDebug::OnLeftClickPush, &jmpLeftClickGoto},
+    {0x20, 0x0080, 0x10, &CDebug::OnCenterClickPush, &jmpCenterClickGoto},
+    {0x10, 0x1000, 0x08, &CDebug::OnRightClickPush, &jmpRightClickGoto},
+    {0x08, 0x0008, 0x100, &CDebug::OnLeftDclickPush, &jmpLeftDclickGoto},
+    {0x04, 0x0100, 0x80, &CDebug::OnCenterDclickPush, &jmpCenterDclickGoto},
+    {0x02, 0x2000, 0x40, &CDebug::OnRightDclickPush, &jmpRightDclickGoto},
 };
 enum : int { T_MOUSE, T_LEFT, T_CENTER, T_RIGHT, T_LEFT2, T_CENTER2, T_RIGHT2 };
 
@@ -107,7 +107,7 @@ void s_On(int i, bool on) {
 }
 
 void s_Push(int i, char const* file, int line) {
-    if (DBG.bActive) DBG.OnMousePush(s_aTraps[i].cFrame, file, line);
+    if (DBG.iMode) (DBG.*s_aTraps[i].pfnPush)(file, line);
 }
 
 }  // namespace
@@ -159,6 +159,8 @@ void b_CheckMouse() {
     MOUSE_WINDOW = iWindow;
     CMouseTrap& t = s_aTraps[iTrap];
     if (iButton == 0 || !t.bSet || !t.bEnabled) return;
+    // The debugger's prompt clears the trap words while it reads.
+    if (!((b_iOnSignalsTraps | b_iOnSignalsCalls) & t.iBit)) return;
     Error.iTrap = 4;
     if (!t.bGoto) {
         t.pRoutine();

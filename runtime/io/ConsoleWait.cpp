@@ -61,7 +61,7 @@ int b_TimeoutSeconds() {
 int b_TimeoutTrap() {
     if (pOnTimeoutCall) return pOnTimeoutCall();
     Error.iTrap = 2;
-    if (DBG.bActive) DBG.OnTimeoutPush(Error.pszFile, Error.iSrcLine);
+    if (DBG.iMode) DBG.OnTimeoutPush(Error.pszFile, Error.iSrcLine);
     b_TrapJump(&jmpTimeoutGoto);
 }
 

@@ -1,0 +1,38 @@
+! debug_demo.bas: the program the debugger tests run
+COMMON TOTAL
+DIM A(3), N%(1,2), S$(2), Q(1) AS POINT
+STRUCTURE POINT: X, Y: END STRUCTURE
+DIM P AS POINT
+X = 1.5
+I% = 7
+BIG@ = 100000
+NAME$ = "Ann" + CHR$(7)
+P.X = 3
+FOR K = 1 TO 3
+  A(K) = K * 2
+NEXT K
+CALL ADDUP(X, 2)
+GOSUB 100
+F = FACT(4)
+ON ERROR GOTO 200
+CALL FAIL
+PRINT "done"; F; TOTAL; X
+END
+100 TOTAL = TOTAL + 1
+RETURN
+200 PRINT "trapped"; ERR
+RESUME 19
+SUB ADDUP(V, N%)
+  LOCAL T
+  T = V + N%
+  V = T
+END SUB
+FUNCTION FACT(N)
+  IF N <= 1 THEN FACT = 1 ELSE FACT = N * FACT(N - 1)
+END FUNCTION
+SUB FAIL
+  ERASE "no-such-file.dat"
+END SUB
+SUB NEVER
+  PRINT "never"
+END SUB
