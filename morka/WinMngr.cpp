@@ -226,6 +226,8 @@ int t_WinCheckOpen(int iWindow, bool bZero) {
     return Term.aWins[iWindow].bOpen ? 0 : WERR_NOT_OPEN;
 }
 
+int wAvailable() { return t_WinAvailable(); }
+
 void t_WinUpdate() {
     if (!t_pScreen) return;
     CTermBusy busy;

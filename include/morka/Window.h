@@ -80,6 +80,8 @@ public:
 };
 extern CWinMngr WinMngr;
 
+// 0 when windows can be used (mode 3), else 2.
+int wAvailable();
 // Opens window iWindow (1..250; -1: the first free number) with its text
 // area at column, row (from 1) of width x height cells, on top of the stack,
 // blank, in the terminal's colours, without frame. Returns 0 (the number
@@ -178,6 +180,16 @@ int QXWMRestore(int iWindow, unsigned char const* pRecord, char const* pChars, u
 // The lengths of the two parts a record announces.
 uint64_t QXWMCharsLength(unsigned char const* pRecord);
 uint32_t QXWMCellsLength(unsigned char const* pRecord);
+// Writes an image to the Linux path pszPath: into a temporary file beside
+// it, renamed into place once every byte is written and synced, so a
+// failure leaves an older file untouched. 0, 10 when a write fails, or the
+// operating-system error number.
+int QXWMWriteFile(char const* pszPath, CWinImage const& image);
+// Reads an image file: 0; 7 when there is no such file; 10 when the record
+// is unsound or the file is shorter than the record announces (checked
+// before anything is allocated); or the operating-system error number. The
+// cells are not checked here (QXWMRestore does).
+int QXWMReadFile(char const* pszPath, CWinImage& image);
 // The manager's record of window iWindow after a restore (null when not open).
 CWinRec const* QXWMInfo(int iWindow);
 
