@@ -197,6 +197,7 @@ int wInvert(int iWindow, int iInvert) {
                 return;
             }
     });
+    if (WinMngr.aWins[iWindow].pFrameWin) t_WinBuildFrame(iWindow);
     t_WinUpdate();
     return 0;
 }
