@@ -340,4 +340,31 @@ TEST_F(Windows, StatusIntoASmallArrayStoresOnlyItsElements) {
     End(t);
 }
 
+TEST_F(Windows, WindowErrorsEndTheProgramWithTheirMessage) {
+    struct CCase {
+        char const* pszId;
+        char const* pszMode;
+        std::string sCommand;
+        char const* pszMessage;
+    };
+    CCase const aCases[] = {
+        {"close-of-a-closed-window", "b_termmode=3", "x:5", "Window is not opened"},
+        {"window-number-out-of-range", "b_termmode=3", "o:251,1,1,5,5", "Invalid window number"},
+        {"window-off-the-screen", "b_termmode=3", "o:1,70,3,20,5", "Invalid window size specified"},
+        {"no-windows-on-the-direct-terminal", "b_termmode=2", "o:1,5,3,20,5",
+         "This console does not support windowing"},
+    };
+    for (CCase const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        CPtyTerminal t;
+        ASSERT_TRUE(t.Start({VELBRA_PROGRAMS "/windows_term", c.sCommand},
+                            {"b_tasktable=" + m_taskTable.Path(), c.pszMode}));
+        ASSERT_TRUE(t.WaitFor(c.pszMessage)) << t.Screen();
+        t.Char('x');
+        EXPECT_EQ(t.Wait(), 253);
+        EXPECT_TRUE(t.ModesRestored());
+        EXPECT_EQ(t.Output().find("done"), std::string::npos);
+    }
+}
+
 }  // namespace
