@@ -137,7 +137,14 @@ int wGetWin();
 //   21 place in the stack (1 lowest)  22 the active window  23 title length
 int wStatus(int iWindow, int aiValues[WIN_STATUS_COUNT]);
 // Closes every window 1..250 and makes window 0 active.
-int wFinish();
+int wFinish();// Edits the lines in window iWindow (the cursor starts on line iFirst, from
+// 1) with the options of WinTypes.h; keys: arrows, Home/End of the line,
+// Page Up/Down, Backspace and Delete (joining lines at their ends), Insert
+// (insert/overwrite, insert at the start), Enter (splits the line); Escape
+// ends the edit. asLines receives the edited lines when they are kept.
+// Returns 0, or 5 for an option outside its enumeration.
+int wEdit(int iWindow, int iFirst, std::vector<CBString>& asLines, int iAsk, int iWrap, int iCase, int iMode);
+
 // Window images (the container is the run-time's: a 104-byte record, the
 // characters, the cells). The record: little-endian,
 //   0  "VWIN"        4  version (u16, 1)    6  record size (u16, 104)

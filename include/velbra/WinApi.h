@@ -72,6 +72,12 @@ void WindowStatus(int window, CInt16Matrix* values);
 void WindowStatus(int window, CInt32Matrix* values);
 void WindowStatus(int window, CDfpMatrix* values);
 void WindowFinish();
+// WINDOW EDIT: the lines of the array (from subscript 1) edited in the
+// window (wEdit; first is the line the cursor starts on). The edited lines
+// replace the array's contents from subscript 1; an array left with fewer
+// lines keeps its former size, the lines past the end empty.
+void WindowEdit(int window, int first, CBStringMatrix& lines, EditAskOnQuit ask, EditWrap wrap, EditCase textCase,
+                EditMode mode);
 
 // Window images in a file or a string: the manager's 104-byte record, its
 // characters and its cells (Window.h). The functions return 0 or a code:

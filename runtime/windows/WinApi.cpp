@@ -7,6 +7,7 @@
 #include <morka/Window.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace morka {
 
@@ -148,6 +149,18 @@ int WindowStatus() { return wGetWin(); }
 void WindowStatus(int window, CInt16Matrix* values) { s_Status(window, values); }
 void WindowStatus(int window, CInt32Matrix* values) { s_Status(window, values); }
 void WindowStatus(int window, CDfpMatrix* values) { s_Status(window, values); }
+
+void WindowEdit(int window, int first, CBStringMatrix& lines, EditAskOnQuit ask, EditWrap wrap, EditCase textCase,
+                EditMode mode) {
+    std::vector<CBString> asLines = lines.ToVector();
+    if (b_lArrayBase == 0 && !asLines.empty()) asLines.erase(asLines.begin());
+    int nOldUbound = lines.Ubound(1);
+    int iCode = b_WinCall([&] { return wEdit(window, first, asLines, ask, wrap, textCase, mode); });
+    if (iCode != 0) return;
+    if (asLines.empty()) asLines.emplace_back();
+    lines = asLines;
+    if (lines.Ubound(1) < nOldUbound) lines.Redim(nOldUbound, 0);
+}
 
 void WindowFinish() {
     b_WinCall([] { return wFinish(); });

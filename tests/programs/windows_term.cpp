@@ -20,6 +20,8 @@
 //                         row 4, column 30 (help 1: with help texts; pos 1: a
 //                         position array of 3 elements);
 //                         print "choice=<c> win=<w>"
+//   E:N,ask,wrap,case,mode  WINDOW EDIT of the lines alpha, beta, gamma in
+//                         window N; print "edit=<lines joined by |> ub=<n>"
 //   k                     wait for a key
 // At the end "done" is printed, then the program waits for a key.
 #include <velbra.h>
@@ -173,6 +175,19 @@ int main(int argc, char** argv) {
         case 'q': {
             auto a = s_Numbers(pszArg, nullptr, 5);
             s_Choice(a[0], a[1], a[2] != 0, a[3] != 0, a[4]);
+            break;
+        }
+        case 'E': {
+            auto a = s_Numbers(pszArg, nullptr, 5);
+            CBStringMatrix lines(3, 0);
+            lines(1, 0) = "alpha";
+            lines(2, 0) = "beta";
+            lines(3, 0) = "gamma";
+            WindowEdit(a[0], 1, lines, static_cast<EditAskOnQuit>(a[1]), static_cast<EditWrap>(a[2]),
+                       static_cast<EditCase>(a[3]), static_cast<EditMode>(a[4]));
+            std::string s;
+            for (int k = 1; k <= lines.Ubound(1); ++k) s += std::string(k > 1 ? "|" : "") + lines(k, 0).c_str();
+            Printf("edit=%s ub=%d\r", s.c_str(), lines.Ubound(1));
             break;
         }
         case 'k': b_ConGetW(0); break;

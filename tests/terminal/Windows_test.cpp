@@ -367,4 +367,51 @@ TEST_F(Windows, WindowErrorsEndTheProgramWithTheirMessage) {
     }
 }
 
+TEST_F(Windows, EditChangesTheLinesAndKeepsTheArraySize) {
+    // Window 1: 8 columns, 3 rows; the lines alpha, beta, gamma.
+    constexpr char ESC = 27, BACKSPACE = 127;
+    struct CCase {
+        char const* pszId;
+        char const* pszOptions;   // ask, wrap, case, mode
+        std::vector<std::string> aInput;   // keys: a text, or "<down>" and the like
+        char const* pszResult;
+    };
+    std::vector<CCase> const aCases = {
+        {"insert-split-and-type", "0,0,0,0", {"Z", "<down>", "<end>", "<enter>", "new", std::string(1, ESC)},
+         "edit=Zalpha|beta|new|gamma ub=4"},
+        {"joined-lines-keep-the-size", "0,0,0,0",
+         {"<down>", std::string(1, BACKSPACE), "<down>", "<home>", std::string(1, BACKSPACE), std::string(1, ESC)},
+         "edit=alphabetagamma|| ub=3"},
+        {"upper-case", "0,0,1,0", {"x", std::string(1, ESC)}, "edit=Xalpha|beta|gamma ub=3"},
+        {"no-wrap-refuses-past-the-width", "0,0,0,0", {"<end>", "1234", std::string(1, ESC)},
+         "edit=alpha123|beta|gamma ub=3"},
+        {"wrap-carries-on-below", "0,1,0,0", {"<end>", "1234", std::string(1, ESC)},
+         "edit=alpha123|4|beta|gamma ub=4"},
+        {"view-only", "0,0,0,1", {"x", "<down>", std::string(1, BACKSPACE), std::string(1, ESC)},
+         "edit=alpha|beta|gamma ub=3"},
+        {"ask-no-gives-the-lines-back", "1,0,0,0", {"x", std::string(1, ESC), "n"}, "edit=alpha|beta|gamma ub=3"},
+        {"ask-yes-keeps", "1,0,0,0", {"x", std::string(1, ESC), "y"}, "edit=xalpha|beta|gamma ub=3"},
+    };
+    for (CCase const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        CPtyTerminal t;
+        ASSERT_TRUE(Run(t, {"o:1,5,3,8,3", std::string("E:1,") + c.pszOptions}, "alpha")) << t.Screen();
+        for (std::string const& s : c.aInput) {
+            if (s == "<down>")
+                t.Key(VTERM_KEY_DOWN);
+            else if (s == "<end>")
+                t.Key(VTERM_KEY_END);
+            else if (s == "<home>")
+                t.Key(VTERM_KEY_HOME);
+            else if (s == "<enter>")
+                t.Key(VTERM_KEY_ENTER);
+            else
+                t.Send(s);
+            t.Pump(30);
+        }
+        EXPECT_TRUE(t.WaitFor(c.pszResult)) << t.Screen();
+        End(t);
+    }
+}
+
 }  // namespace
