@@ -6,6 +6,7 @@
 #include <morka/Window.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -15,9 +16,12 @@ namespace morka {
 
 namespace {
 
-bool s_WriteAll(int fd, char const* p, std::size_t n) {
+// Moves all n bytes with op (write or read), going on after interruptions;
+// false when op fails or meets the end of the file first.
+template <class TPtr, class TOp>
+bool s_All(int fd, TPtr p, std::size_t n, TOp op) {
     while (n > 0) {
-        ssize_t k = write(fd, p, n);
+        ssize_t k = op(fd, p, n);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) return false;
         p += k;
@@ -26,16 +30,8 @@ bool s_WriteAll(int fd, char const* p, std::size_t n) {
     return true;
 }
 
-bool s_ReadAll(int fd, char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t k = read(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
+bool s_WriteAll(int fd, char const* p, std::size_t n) { return s_All(fd, p, n, ::write); }
+bool s_ReadAll(int fd, char* p, std::size_t n) { return s_All(fd, p, n, ::read); }
 
 class CFd {
 public:
