@@ -7,7 +7,8 @@
 //            open (the window manager: wOpen, wFrame, wSelect, TermWrite,
 //            wClose; ncurses: newwin, box, new_panel, waddstr, del_panel).
 //   Move:    50 framed windows open, one of them moved across the screen
-//            column by column, 60 moves.
+//            column by column, 60 moves (only the moves are timed and
+//            counted).
 // Counters: the seconds and the bytes sent to the terminal of each side and
 // their ratios (window manager / ncurses; goals 1.3 for time, 1.1 for
 // bytes).
@@ -101,6 +102,8 @@ double s_Seconds(std::chrono::steady_clock::time_point t0) {
 
 // --- the window manager ---------------------------------------------------
 
+void s_Nothing() {}
+
 void s_OverlapManager() {
     for (int i = 0; i < s_kWindows; ++i) {
         int n = 1 + i % 250;
@@ -115,14 +118,18 @@ void s_OverlapManager() {
     wFinish();
 }
 
-void s_MoveManager() {
+void s_MoveManagerSetUp() {
     for (int i = 0; i < 50; ++i) {
         wOpen(i + 1, s_Col(i), s_Row(i), 20, 5);
         wFrame(i + 1, wFRAME_SINGLE, wSHADOW_NONE, 0);
     }
-    for (int c = 0; c < s_kMoves; ++c) wMove(25, 2 + c, 8);
-    wFinish();
 }
+
+void s_MoveManager() {
+    for (int c = 0; c < s_kMoves; ++c) wMove(25, 2 + c, 8);
+}
+
+void s_MoveManagerTearDown() { wFinish(); }
 
 // --- ncurses panels, written directly ---------------------------------------
 
@@ -161,19 +168,35 @@ void s_OverlapCurses() {
     for (int i = s_kWindows - s_kKept; i < s_kWindows; ++i) s_Close(aWins[static_cast<std::size_t>(i)]);
 }
 
+std::vector<CPanelWin> s_aMoveWins;
+
+void s_MoveCursesSetUp() {
+    for (int i = 0; i < 50; ++i) s_aMoveWins.push_back(s_Open(s_Col(i), s_Row(i), 20, 5));
+}
+
 void s_MoveCurses() {
-    std::vector<CPanelWin> aWins;
-    for (int i = 0; i < 50; ++i) aWins.push_back(s_Open(s_Col(i), s_Row(i), 20, 5));
     for (int c = 0; c < s_kMoves; ++c) {
-        move_panel(aWins[24].pPanel, 8 - 2, 2 + c - 2);
+        move_panel(s_aMoveWins[24].pPanel, 8 - 2, 2 + c - 2);
         update_panels();
         doupdate();
     }
-    for (CPanelWin& w : aWins) s_Close(w);
 }
 
+void s_MoveCursesTearDown() {
+    for (CPanelWin& w : s_aMoveWins) s_Close(w);
+    s_aMoveWins.clear();
+}
+
+// One side of a sequence: what is set up before the clock runs, the timed
+// part, and what is cleared after it.
+struct CSide {
+    void (*pfnSetUp)();
+    void (*pfnTimed)();
+    void (*pfnTearDown)();
+};
+
 // Runs one sequence on both sides; the counters of the two.
-void s_Compare(benchmark::State& state, void (*pfnManager)(), void (*pfnCurses)()) {
+void s_Compare(benchmark::State& state, CSide manager, CSide curses) {
     CPtyScreen pty;
     double tManager = 0, tCurses = 0;
     double nManager = 0, nCurses = 0;
@@ -183,11 +206,13 @@ void s_Compare(benchmark::State& state, void (*pfnManager)(), void (*pfnCurses)(
             state.SkipWithError("no full-screen terminal on the pseudo-terminal");
             return;
         }
+        manager.pfnSetUp();
         pty.Take();
         auto t0 = std::chrono::steady_clock::now();
-        pfnManager();
+        manager.pfnTimed();
         tManager += s_Seconds(t0);
         nManager += static_cast<double>(pty.Take());
+        manager.pfnTearDown();
         TermExit();
 
         FILE* pOut = fdopen(dup(pty.Slave()), "w");
@@ -197,11 +222,13 @@ void s_Compare(benchmark::State& state, void (*pfnManager)(), void (*pfnCurses)(
         noecho();
         erase();
         refresh();
+        curses.pfnSetUp();
         pty.Take();
         t0 = std::chrono::steady_clock::now();
-        pfnCurses();
+        curses.pfnTimed();
         tCurses += s_Seconds(t0);
         nCurses += static_cast<double>(pty.Take());
+        curses.pfnTearDown();
         endwin();
         delscreen(pScreen);
         std::fclose(pOut);
@@ -215,8 +242,13 @@ void s_Compare(benchmark::State& state, void (*pfnManager)(), void (*pfnCurses)(
     state.counters["bytes_ratio"] = nCurses > 0 ? nManager / nCurses : 0;
 }
 
-void BM_WindowsOverlap(benchmark::State& state) { s_Compare(state, s_OverlapManager, s_OverlapCurses); }
-void BM_WindowsMove(benchmark::State& state) { s_Compare(state, s_MoveManager, s_MoveCurses); }
+void BM_WindowsOverlap(benchmark::State& state) {
+    s_Compare(state, {s_Nothing, s_OverlapManager, s_Nothing}, {s_Nothing, s_OverlapCurses, s_Nothing});
+}
+void BM_WindowsMove(benchmark::State& state) {
+    s_Compare(state, {s_MoveManagerSetUp, s_MoveManager, s_MoveManagerTearDown},
+              {s_MoveCursesSetUp, s_MoveCurses, s_MoveCursesTearDown});
+}
 
 }  // namespace
 
