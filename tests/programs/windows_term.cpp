@@ -12,6 +12,7 @@
 //   S:N                   WINDOW SAVE USING window N into the program's image
 //   R:N                   WINDOW RESTORE USING the image into window N
 //   F:N,name / G:N,name   wSave / wRestore with a file; print "code=<code>"
+//   W:N,name              WINDOW SAVE (the statement form) to a file
 //   K                     forged images from the program's image: print
 //                         "forged=<codes of the cases>"
 //   T:N,size              WindowStatus into an array of size elements; print
@@ -160,6 +161,11 @@ int main(int argc, char** argv) {
             auto a = s_Numbers(pszArg, &sRest, 1);
             int iCode = psz[0] == 'F' ? wSave(a[0], sRest.c_str()) : wRestore(a[0], sRest.c_str());
             Printf("code=%d\r", iCode);
+            break;
+        }
+        case 'W': {
+            auto a = s_Numbers(pszArg, &sRest, 1);
+            WindowSave(a[0], sRest.c_str());
             break;
         }
         case 'K': s_Forged(); break;

@@ -353,6 +353,10 @@ TEST_F(Windows, WindowErrorsEndTheProgramWithTheirMessage) {
         {"window-off-the-screen", "b_termmode=3", "o:1,70,3,20,5", "Invalid window size specified"},
         {"no-windows-on-the-direct-terminal", "b_termmode=2", "o:1,5,3,20,5",
          "This console does not support windowing"},
+        // The statement form of a save reports its code.
+        {"statement-save-of-a-closed-window", "b_termmode=3", "W:7,@/tmp/velbra-never-written.win",
+         "Window is not opened"},
+        {"statement-save-to-a-device", "b_termmode=3", "W:0,CON", "WINDOW statement error"},
     };
     for (CCase const& c : aCases) {
         SCOPED_TRACE(c.pszId);
