@@ -9,15 +9,29 @@
 //   70 CLOSE
 //   80 OPEN #3, "stock.dat" INPUT                      ! not there: error 30
 //   90 PRINT "not reached"
-//  100 END
+//  100 IF WINDOWS THEN GOSUB 700                      ! on a full-screen terminal
+//  110 ... the greeting (a terminal only)
+//  ... END
 //  500 PRINT #C, "Item"; TAB(15); "Qty"; TAB(23); "Price"; TAB(35); "Value"
 //  510 FOR I = 1 TO 4: PRINT #C, N$(I); TAB(14); Q%(I); TAB(22); P(I); TAB(34); Q%(I) * P(I): NEXT I
 //  520 PRINT #C, "Total"; TAB(34); T: RETURN
+//  700 WINDOW OPEN W%, 14, 3, 50, 7: WINDOW COLOR W%, 7, 1, 1, 7
+//  710 WINDOW FRAME W%, 2, 1, 0: WINDOW TITLE W%, "Stock", TOP, CENTER
+//  720 WINDOW SELECT W%, TOP: C = 0: GOSUB 500             ! the report inside it
+//  730 WINDOW CHOICE -1, V%, 12, 20, 4, M$(), K%, "Pick an item", ...
+//  740 WINDOW SELECT W%, TOP: PRINT "You picked: "; N$(K%)
+//  750 WINDOW SAVE W%, "report.win": WINDOW CLOSE W%: WINDOW CLOSE V%
+//  760 PRINT "Saved and closed: press a key": WAIT
+//  770 WINDOW RESTORE 9, "report.win": PRINT "Restored: press a key": WAIT
+//  780 WINDOW FINISH: RETURN
 //  900 PRINT "Trapped error"; ERR; "at line"; ERL: RESUME 100
 //
 // It prints the report on the terminal, writes it to report.txt and the items
 // to report.csv (quoted where a field holds the separator or a quote), reads
-// the two file names back and traps the error of a missing file.
+// the two file names back and traps the error of a missing file. On a
+// full-screen terminal it then shows the report in a framed window, lets the
+// user pick an item from a choice list, saves the window to report.win,
+// closes it and brings it back from the file.
 #include <velbra.h>
 
 #include <csetjmp>
@@ -42,6 +56,47 @@ void s_Report(int C) {
     }
     Error.iLine = 520;
     Print(C, "zp\tdp", "Total", 0, 34, T.Value(), 2);
+}
+
+// Lines 700..780: the windowed part.
+void s_Windows() {
+    CInt16 W, V, K;
+    Error.iLine = 700;
+    WindowOpen(&W, 14, 3, 50, 7);
+    WindowColor(W, 7, 1, 1, 7);
+    Error.iLine = 710;
+    WindowFrame(W, wFRAME_DOUBLE, wSHADOW_SOLID, 0);
+    WindowTitle(W, "Stock", wTITLE_TOP, wTITLE_CENTER, 0);
+    Error.iLine = 720;
+    WindowSelect(W, wUPDATE_TOP);
+    s_Report(0);
+    Error.iLine = 730;
+    CBStringMatrix M(4, 0);
+    for (int I = 1; I <= 4; ++I) M(I, 0) = CBString(" ") + N[I];
+    WindowChoice(-1, wCHOICE_INT16, &V, 12, 20, 4, &M, wCHOICE_INT16, &K, "Pick an item", wTITLE_TOP,
+                 wTITLE_CENTER, 0, wINVERT_OFF, 0, 7, 7, 0, 0, false, nullptr, wINVERT_OFF, 0, 0, 0, nullptr, true,
+                 1, 0);
+    Error.iLine = 740;
+    WindowSelect(W, wUPDATE_TOP);
+    if (K >= 1 && K <= 4)
+        Print("zsp", "You picked: ", &N[static_cast<int>(K)], 0);
+    else
+        Print("zp", "Nothing picked", 0);
+    Error.iLine = 750;
+    WindowSave(W, "report.win");
+    WindowClose(W);
+    WindowClose(V);
+    Error.iLine = 760;
+    WindowSelect(0, wUPDATE_KEEP);
+    Print("zp", "Window saved to report.win and closed: press a key", 0);
+    b_ConGetW(0);
+    Error.iLine = 770;
+    WindowRestore(9, "report.win");
+    Print("ppzp", 2, 2, "Restored from report.win: press a key", 0);
+    b_ConGetW(0);
+    Error.iLine = 780;
+    WindowFinish();
+    Print("p", 2);
 }
 
 }  // namespace
@@ -80,6 +135,7 @@ int main(int argc, char** argv) {
 
 l100:
     Error.iLine = 100;
+    if (wAvailable() == 0) s_Windows();
     // The greeting asks only a person: skipped when input is not a terminal.
     if (SysEnv(34, "stdin") == "N") {
         CBString sName;

@@ -42,3 +42,4 @@
 #include <velbra/FuncFileName.h>
 #include <velbra/Bcd.h>
 #include <velbra/FileIsamApi.h>
+#include <velbra/WinApi.h>

@@ -11,6 +11,7 @@
 #include "TermImpl.h"
 
 #include <morka/TermKeys.h>
+#include <morka/Window.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,6 +71,8 @@ public:
     bool HasMouse() override;
     void MouseMask(unsigned long uMask) override;
     bool GetMouse(CMouseEvent& ev) override;
+    // The colour pair of foreground and background (PC order); 0 without colours.
+    short ColorPair(int iFg, int iBg);
 
 private:
     short Pair(CTermWin const& w, bool bReverse);
@@ -128,6 +131,7 @@ bool CCursesDriver::Start(int iInFd, int iOutFd) {
 }
 
 void CCursesDriver::Stop() {
+    t_WinDropAll();
     for (CTermWin& w : Term.aWins) {
         if (w.pPanel) del_panel(static_cast<PANEL*>(w.pPanel));
         if (w.pWin) delwin(Win(w));
@@ -181,9 +185,13 @@ void CCursesDriver::Place(CTermWin& w) {
 
 short CCursesDriver::Pair(CTermWin const& w, bool bReverse) {
     if (!m_bColors || !w.bColored) return 0;
-    int iFg = w.aColor[bReverse ? 2 : 0] & 7;
-    int iBg = w.aColor[bReverse ? 3 : 1] & 7;
-    short iPair = static_cast<short>(1 + iFg * 8 + iBg);
+    bReverse = bReverse != w.bInverted;
+    return ColorPair(w.aColor[bReverse ? 2 : 0], w.aColor[bReverse ? 3 : 1]);
+}
+
+short CCursesDriver::ColorPair(int iFg, int iBg) {
+    if (!m_bColors) return 0;
+    short iPair = static_cast<short>(t_PairNumber(iFg & 7, iBg & 7));
     if (!m_abPairs[static_cast<std::size_t>(iPair)]) {
         init_pair(iPair, static_cast<short>(t_TermAnsiColor(iFg)), static_cast<short>(t_TermAnsiColor(iBg)));
         m_abPairs[static_cast<std::size_t>(iPair)] = true;
@@ -195,7 +203,7 @@ void CCursesDriver::Pen(CTermWin const& w, attr_t& uAttr, short& iPair) {
     bool bReverse = (w.uAttr & TATTR_REVERSE) != 0;
     uAttr = A_NORMAL;
     // Coloured windows show reverse text in their second pair of colours.
-    if (bReverse && !(m_bColors && w.bColored)) uAttr |= A_REVERSE;
+    if (bReverse != w.bInverted && !(m_bColors && w.bColored)) uAttr |= A_REVERSE;
     if (w.uAttr & TATTR_UNDERLINE) uAttr |= A_UNDERLINE;
     if (w.uAttr & TATTR_DIM) uAttr |= A_DIM;
     if (w.uAttr & TATTR_BLINK) uAttr |= A_BLINK;
@@ -204,7 +212,8 @@ void CCursesDriver::Pen(CTermWin const& w, attr_t& uAttr, short& iPair) {
 
 void CCursesDriver::Blank(CTermWin const& w, cchar_t& cc) {
     wchar_t const aBlank[2] = {L' ', 0};
-    setcchar(&cc, aBlank, A_NORMAL, Pair(w, false), nullptr);
+    attr_t uAttr = w.bInverted && !(m_bColors && w.bColored) ? A_REVERSE : A_NORMAL;
+    setcchar(&cc, aBlank, uAttr, Pair(w, false), nullptr);
 }
 
 void CCursesDriver::SetBackground(CTermWin& w) {
@@ -371,5 +380,10 @@ bool CCursesDriver::GetMouse(CMouseEvent& ev) {
 }  // namespace
 
 CScreenDriver* t_NewCursesDriver() { return new CCursesDriver; }
+
+short t_CursesPair(int iFg, int iBg) {
+    auto* pDriver = dynamic_cast<CCursesDriver*>(t_pScreen);
+    return pDriver ? pDriver->ColorPair(iFg, iBg) : 0;
+}
 
 }  // namespace morka

@@ -99,6 +99,18 @@ public:
 CScreenDriver* t_NewDirectDriver();
 CScreenDriver* t_NewCursesDriver();
 
+// Mode 3: the curses colour pair of a foreground and background colour (PC
+// order 0..7), set up on first use; 0 when the terminal has no colours or
+// mode 3 is not running. Pair numbers are t_PairNumber(fg, bg), so a cell's
+// pair tells its colours back.
+short t_CursesPair(int iFg, int iBg);
+constexpr int t_PairNumber(int iFg, int iBg) { return 1 + iFg * 8 + iBg; }
+
+// The window manager lets go of its frames and shadows (the curses driver
+// stops), or only forgets them (a new terminal start, where they are gone).
+void t_WinDropAll();
+void t_WinForget();
+
 // The driver of the running full-screen mode; null in mode 1.
 extern CScreenDriver* t_pScreen;
 // Code 2 holds screen updates back until code 3 (or a key read).

@@ -63,6 +63,7 @@ void s_StreamSize(int& nRows, int& nCols) {
 
 void s_ResetWindows() {
     for (CTermWin& w : Term.aWins) w = CTermWin{};
+    t_WinForget();
     Term.iActive = 0;
     Term.iColumn = 0;
     Term.bLastWasCR = false;
@@ -156,6 +157,7 @@ void TermExit() {
         pDriver->Stop();
         delete pDriver;
         for (int i = 1; i <= TERM_MAX_WIN; ++i) Term.aWins[i] = CTermWin{};
+        t_WinForget();
         Term.iActive = 0;
         Term.iColumn = 0;
         t_TermOutReset();

@@ -2,10 +2,11 @@
 // mode (the code table is in Term.h). It keeps the cursor of the active
 // window and leaves the drawing to the screen driver. The cursor wraps late:
 // after the last column it waits at nWidth, and only the next character moves
-// it to the next line, so the bottom-right cell can be written without
-// scrolling. CR and code 128 are the line end; an LF right after a line end
-// is swallowed. Sequences (cursor address, colour change) may arrive byte by
-// byte over several calls.
+// it to the next line (a clipping window drops that character instead), so
+// the bottom-right cell can be written without scrolling. CR and code 128
+// are the line end; an LF right after a line end is swallowed. Sequences
+// (cursor address, colour change) may arrive byte by byte over several
+// calls.
 #include "TermImpl.h"
 
 #include <algorithm>
@@ -38,7 +39,10 @@ void s_NewLine(CTermWin& w) {
 }
 
 void s_Print(CTermWin& w, unsigned char c) {
-    if (w.iColumn >= w.nWidth) s_NewLine(w);
+    if (w.iColumn >= w.nWidth) {
+        if (w.bClip) return;
+        s_NewLine(w);
+    }
     t_pScreen->Cell(w, w.iRow, w.iColumn, t_TermGlyph(c));
     ++w.iColumn;
 }

@@ -46,6 +46,8 @@ struct CTermWin {
     unsigned uAttr = 0;             // TATTR_* of the text written next
     bool bColored = false;          // aColor applies (else the terminal's own colours)
     int aColor[4] = {7, 0, 0, 7};   // foreground, background, and the pair for reverse text
+    bool bInverted = false;         // the two pairs change roles (window manager: wInvert)
+    bool bClip = false;             // text past the last column is dropped until the next line end
     void* pWin = nullptr;           // mode 3: the curses WINDOW
     void* pPanel = nullptr;         // mode 3: its PANEL
 };
