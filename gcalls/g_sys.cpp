@@ -4,7 +4,7 @@
 
 #include "gcalls/GCommon.h"
 
-#include <sys/time.h>
+#include <morka/Clock.h>
 
 namespace morka {
 
@@ -19,9 +19,7 @@ int G_ISLIB(CDfp& value, CBString) {
 }
 
 int G_MTIME(CDfp& ms) {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    ms = CDfp(static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000);
+    ms = CDfp(t_NowMs());
     return _GStatus(0);
 }
 

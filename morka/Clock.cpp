@@ -19,15 +19,16 @@ struct CFixedClock {
     bool bSet = false;
     bool bFrozen = false;
     std::time_t tStart = 0;
-    long long iMonoStart = 0;
+    long long iMonoStartMs = 0;
 };
 
 CFixedClock s_clock;
 
-long long s_MonoNow() {
+// Milliseconds of a clock.
+long long s_Ms(clockid_t id) {
     timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec;
+    clock_gettime(id, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Set at library load, so that the time advances from the program's start.
@@ -76,15 +77,21 @@ void t_ClockRestart() {
     s_clock.bSet = true;
     s_clock.bFrozen = bFrozen;
     s_clock.tStart = t;
-    s_clock.iMonoStart = s_MonoNow();
+    s_clock.iMonoStartMs = s_Ms(CLOCK_MONOTONIC);
+}
+
+long long t_NowMs() {
+    if (!s_clock.bSet) return s_Ms(CLOCK_REALTIME);
+    long long iStartMs = static_cast<long long>(s_clock.tStart) * 1000;
+    if (s_clock.bFrozen) return iStartMs;
+    return iStartMs + (s_Ms(CLOCK_MONOTONIC) - s_clock.iMonoStartMs);
 }
 
 std::time_t t_Now() {
     if (!s_clock.bSet) return std::time(nullptr);
-    if (s_clock.bFrozen) return s_clock.tStart;
-    return s_clock.tStart + static_cast<std::time_t>(s_MonoNow() - s_clock.iMonoStart);
+    return static_cast<std::time_t>(t_NowMs() / 1000);
 }
 
-long long t_MonotonicSeconds() { return s_MonoNow(); }
+long long t_MonotonicSeconds() { return s_Ms(CLOCK_MONOTONIC) / 1000; }
 
 }  // namespace morka

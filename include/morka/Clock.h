@@ -19,6 +19,8 @@ namespace morka {
 
 // The wall-clock time in seconds since 1970-01-01 00:00 UTC.
 std::time_t t_Now();
+// The same clock in milliseconds since 1970-01-01 00:00 UTC.
+long long t_NowMs();
 // Whole seconds of the monotonic clock (for waits and elapsed timers).
 long long t_MonotonicSeconds();
 // Reads a b_clock value: true and the time it names (bFrozen for the second

@@ -52,11 +52,15 @@ TEST(Clock, FixedClockAdvancesOrStays) {
     setenv("b_clock", "2026-01-15 09:30:00 frozen", 1);
     t_ClockRestart();
     EXPECT_EQ(t_Now(), 1768469400);
+    EXPECT_EQ(t_NowMs(), 1768469400000LL);
     setenv("b_clock", "2026-01-15 09:30:00", 1);
     t_ClockRestart();
     std::time_t t = t_Now();
     EXPECT_GE(t, 1768469400);
     EXPECT_LE(t, 1768469400 + 2);
+    long long iMs = t_NowMs();
+    EXPECT_GE(iMs, 1768469400000LL);
+    EXPECT_LE(iMs, 1768469402000LL);
     unsetenv("b_clock");
     t_ClockRestart();
     EXPECT_NEAR(static_cast<double>(t_Now()), static_cast<double>(std::time(nullptr)), 2);
