@@ -608,9 +608,9 @@ TEST_F(StoreTest, OneTransactionLargerThanTheMapGrowsIt) {
     EXPECT_EQ(pStore->Count(), 5000u);
 }
 
-// A channel open across fork: the child is another program (it does not
-// hold what the parent holds, and its writes go through its own LMDB
-// environment) and afterwards still in the parent.
+// A channel open across fork works in the child, which is another program
+// (it does not hold what the parent holds, and its writes go through its own
+// LMDB environment), and afterwards still in the parent.
 TEST_F(StoreTest, ChannelsSurviveFork) {
     std::string sPath = Path("fork");
     ASSERT_EQ(t_StoreCreate(sPath.c_str(), ORG_KEYED, 32, 8), 0);
