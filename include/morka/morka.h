@@ -13,6 +13,7 @@
 #include <morka/FnSym.h>
 #include <morka/Lang.h>
 #include <morka/Mouse.h>
+#include <morka/Process.h>
 #include <morka/FileName.h>
 #include <morka/FileOps.h>
 #include <morka/Isam.h>

@@ -11,6 +11,8 @@ public:
 
     // Shuts the debugger down at program end.
     void Exit();
+    // Called in a child task right after the fork.
+    void ForkChild();
     // A trap was taken (error, exit): push a trap frame with the location.
     void OnErrorPush(char const* pszFile, int iSrcLine);
     void OnExitPush(char const* pszFile, int iSrcLine);

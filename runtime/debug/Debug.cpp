@@ -7,6 +7,8 @@ namespace morka {
 CDebug DBG;
 
 void CDebug::Exit() { bActive = false; }
+// A child task runs without the debugger.
+void CDebug::ForkChild() {}
 void CDebug::OnErrorPush(char const*, int) {}
 void CDebug::OnExitPush(char const*, int) {}
 void CDebug::OnTimeoutPush(char const*, int) {}

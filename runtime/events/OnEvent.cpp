@@ -9,6 +9,7 @@
 #include <velbra/Debug.h>
 #include <velbra/ErrorTrap.h>
 #include <velbra/Events.h>
+#include <velbra/Linkage.h>
 
 #include <cerrno>
 #include <cstring>
@@ -102,6 +103,7 @@ void b_EventExit() {
 }
 
 void b_CheckEvents() {
+    if (b_iCommonPending) b_CommonPoll();
     if (!b_bOnEventGoto || !(b_iOnSignalsTraps & 0x200) || iSemaphores == 0) return;
     time_t now = time(nullptr);
     for (int n = 0; n < MAX_EVENTS; ++n) {
