@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -21,11 +22,16 @@ namespace morka {
 
 namespace {
 
-constexpr char const* SHM_DIR = "/dev/shm";
+// The directory of the objects: /dev/shm, or the environment value b_shmdir
+// (a site or a test run that keeps its programs' objects apart).
+std::string s_Dir() {
+    char const* psz = std::getenv("b_shmdir");
+    return psz && *psz ? psz : "/dev/shm";
+}
 constexpr off_t MAX_OBJECT = off_t{1} << 31;   // no object of ours is larger
 
 std::string s_Path(char const* pszName) {
-    std::string s = SHM_DIR;
+    std::string s = s_Dir();
     if (pszName && *pszName != '/') s += '/';
     return s + (pszName ? pszName : "");
 }
@@ -60,7 +66,7 @@ int s_LinkIn(int fd, std::string const& sPath) {
 int t_ShmPublish(char const* pszName, std::string const& sBytes) {
     std::string sPath = s_Path(pszName);
     mode_t uMask = ::umask(0);
-    int fd = ::open(SHM_DIR, O_TMPFILE | O_RDWR | O_CLOEXEC, 0660);
+    int fd = ::open(s_Dir().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0660);
     std::string sTemp;
     if (fd < 0) {
         sTemp = sPath + "." + std::to_string(::getpid());

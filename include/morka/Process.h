@@ -61,7 +61,8 @@ void t_SetChildPid(int iSlot, char const* pszTaskName, char const* pszProgram);
 void t_FreeChildPid(int iSlot);
 
 // ---- Shared-memory objects ----------------------------------------------
-// Objects are files of /dev/shm named "/dev/shm" + pszName.
+// Objects are files of /dev/shm named "/dev/shm" + pszName (b_shmdir in the
+// environment names another directory).
 // Publishes sBytes as the object pszName, replacing one of that name: the
 // object appears whole or not at all (it is written unnamed and linked in),
 // so a reader never maps a half-written object and a writer killed on the
