@@ -61,5 +61,8 @@ extern volatile int b_iCommonPending;
 // on ("b_qxlink" "0") when there is nothing to hand on; on a failed write it
 // prints the failure, hands nothing on and returns the error number.
 int b_PutLinks();
+// Takes back what b_PutLinks handed on when the new program could not be
+// started: removes the files object and sets "b_qxlink" to "0".
+void b_LinksDiscard();
 
 }  // namespace morka

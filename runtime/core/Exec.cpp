@@ -22,7 +22,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <ctime>
+#include <poll.h>
 
 namespace morka {
 
@@ -60,6 +62,7 @@ void s_Exec(char const* program, bool bCommon, bool bFiles) {
     DBG.Exit();
     t_sMorkaFname = asWords[0].c_str();
     t_Exec(asWords);
+    if (bFiles) b_LinksDiscard();
     throw static_cast<int>(COMMAND_NOT_FOUND);
 }
 
@@ -98,11 +101,26 @@ void Sleep(int seconds) {
     b_StatementFrame(0, [&] {
         if (seconds <= 0) return;
         t_FlushAll();
-        timespec tLeft{seconds, 0};
-        // A signal (a COMMON exchange, a child ending) cuts the sleep short:
-        // serve the exchange and sleep the rest.
-        while (nanosleep(&tLeft, &tLeft) != 0 && errno == EINTR)
+        // The COMMON signals are let in only inside ppoll, so one that comes
+        // just before the sleep starts cuts it short as well: the exchange is
+        // served at once and the rest is slept.
+        sigset_t set, old;
+        sigemptyset(&set);
+        sigaddset(&set, SIGUSR1);
+        sigaddset(&set, SIGUSR2);
+        sigprocmask(SIG_BLOCK, &set, &old);
+        timespec tNow, tEnd;
+        clock_gettime(CLOCK_MONOTONIC, &tEnd);
+        tEnd.tv_sec += seconds;
+        for (;;) {
             if (b_iCommonPending) b_CommonPoll();
+            clock_gettime(CLOCK_MONOTONIC, &tNow);
+            long long nsLeft = (tEnd.tv_sec - tNow.tv_sec) * 1000000000LL + (tEnd.tv_nsec - tNow.tv_nsec);
+            if (nsLeft <= 0) break;
+            timespec tLeft{static_cast<time_t>(nsLeft / 1000000000LL), static_cast<long>(nsLeft % 1000000000LL)};
+            if (ppoll(nullptr, 0, &tLeft, &old) == 0) break;
+        }
+        sigprocmask(SIG_SETMASK, &old, nullptr);
     });
 }
 

@@ -18,6 +18,10 @@
 //   child task: ACTIVATE leaves its pid in "b_parentpid", and it must still
 //   be the parent. A program without one (started from a shell) returns
 //   without signalling anyone.
+// - GET COMMON waits for the parent's object to appear, PUT COMMON for the
+//   parent to take its object (each up to a second, looking every 0.2 ms),
+//   so a PUT is never lost to the GET after it nor read back as its answer;
+//   the parent takes a PUT before it answers a GET.
 // - Only a main task removes its leftover object at the end: a child task
 //   shares its parent's number and the object is the parent's.
 #include <velbra/Linkage.h>
@@ -50,8 +54,8 @@ bool s_bCommons = false;
 volatile sig_atomic_t s_bWantPut = 0;   // SIGUSR2: a child asks for our values
 volatile sig_atomic_t s_bWantGet = 0;   // SIGUSR1: a child left values for us
 
-constexpr long WAIT_STEP_NS = 1000000;  // GET COMMON looks for the answer every millisecond
-constexpr int WAIT_STEPS = 1000;        // for one second
+constexpr long WAIT_STEP_NS = 200000;   // GET COMMON looks for the answer every 0.2 ms
+constexpr int WAIT_STEPS = 5000;        // for one second
 
 std::string s_Name() {
     char sz[32];
@@ -229,11 +233,31 @@ CommonVar* s_Entry(void* pAddress) {
     return nullptr;
 }
 
-std::vector<CommonVar*> s_Listed(int n, va_list ap) {
-    std::vector<CommonVar*> a;
+// The pid of the parent task that started this program, 0 when none.
+pid_t s_ParentTask() {
+    pid_t pid = static_cast<pid_t>(getintenv("b_parentpid", 0));
+    return pid > 1 && pid == getppid() ? pid : 0;
+}
+
+// Waits up to a second for this task's object to be there (bThere) or
+// gone, serving a request of our own children meanwhile; true when it is.
+bool s_WaitFor(std::string const& sName, bool bThere) {
+    timespec step{0, WAIT_STEP_NS};
+    for (int i = 0; i < WAIT_STEPS; ++i) {
+        if (t_ShmExists(sName.c_str()) == bThere) return true;
+        nanosleep(&step, nullptr);
+        if (b_iCommonPending) b_CommonPoll();
+    }
+    return t_ShmExists(sName.c_str()) == bThere;
+}
+
+// The COMMON entries of the n addresses of a GET or PUT COMMON (addresses
+// of no entry skipped) and the parent task to exchange them with: 0 when
+// there is none or COMMON is off.
+pid_t s_Request(int n, va_list ap, std::vector<CommonVar*>& aVars) {
     for (int i = 0; i < n; ++i)
-        if (CommonVar* p = s_Entry(va_arg(ap, void*))) a.push_back(p);
-    return a;
+        if (CommonVar* p = s_Entry(va_arg(ap, void*))) aVars.push_back(p);
+    return s_bCommons ? s_ParentTask() : 0;
 }
 
 // Publishes the records of vars; a failure is reported and raised.
@@ -278,11 +302,6 @@ std::vector<CommonVar*> s_All() {
     return a;
 }
 
-// The pid of the parent task that started this program, 0 when none.
-pid_t s_ParentTask() {
-    pid_t pid = static_cast<pid_t>(getintenv("b_parentpid", 0));
-    return pid > 1 && pid == getppid() ? pid : 0;
-}
 
 void s_OnUsr1(int) {
     s_bWantGet = 1;
@@ -383,43 +402,42 @@ void b_CommonGet() {
 
 void b_CommonPoll() {
     b_iCommonPending = 0;
-    if (s_bWantPut) {
-        s_bWantPut = 0;
-        b_CommonPut();
-    }
+    // A child's PUT COMMON is taken before a GET COMMON is answered: the
+    // answer replaces the object.
     if (s_bWantGet) {
         s_bWantGet = 0;
         if (s_bCommons) s_Read(s_All());
+    }
+    if (s_bWantPut) {
+        s_bWantPut = 0;
+        b_CommonPut();
     }
 }
 
 void GetCommon(int n, ...) {
     va_list ap;
     va_start(ap, n);
-    std::vector<CommonVar*> aVars = s_Listed(n, ap);
+    std::vector<CommonVar*> aVars;
+    pid_t pidParent = s_Request(n, ap, aVars);
     va_end(ap);
-    pid_t pidParent = s_ParentTask();
-    if (!s_bCommons || !pidParent) return;
+    if (!pidParent) return;
+    // A leftover object is not the answer (a PUT COMMON waits until its
+    // object is taken, so none of ours is lost here).
     std::string sName = s_Name();
     t_ShmRemove(sName.c_str());
     if (kill(pidParent, SIGUSR2) != 0) return;
-    timespec step{0, WAIT_STEP_NS};
-    for (int i = 0; i < WAIT_STEPS && !t_ShmExists(sName.c_str()); ++i) {
-        nanosleep(&step, nullptr);
-        if (b_iCommonPending) b_CommonPoll();
-    }
-    s_Read(aVars);
+    if (s_WaitFor(sName, true)) s_Read(aVars);
 }
 
 void PutCommon(int n, ...) {
     va_list ap;
     va_start(ap, n);
-    std::vector<CommonVar*> aVars = s_Listed(n, ap);
+    std::vector<CommonVar*> aVars;
+    pid_t pidParent = s_Request(n, ap, aVars);
     va_end(ap);
-    pid_t pidParent = s_ParentTask();
-    if (!s_bCommons || !pidParent) return;
+    if (!pidParent) return;
     s_Write(aVars);
-    kill(pidParent, SIGUSR1);
+    if (kill(pidParent, SIGUSR1) == 0) s_WaitFor(s_Name(), false);
 }
 
 void b_CommonClear() {

@@ -268,6 +268,11 @@ int b_PutLinks() {
     return 0;
 }
 
+void b_LinksDiscard() {
+    t_ShmRemove(s_Name().c_str());
+    setenv("b_qxlink", "0", 1);
+}
+
 int b_GetLinks() {
     if (getintenv("b_qxlink", 0) == 0) return 0;
     setenv("b_qxlink", "0", 1);
