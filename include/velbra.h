@@ -18,6 +18,8 @@
 #include <velbra/Startup.h>
 #include <velbra/SysEnv.h>
 #include <velbra/Hooks.h>
+#include <velbra/Linkage.h>
+#include <velbra/MultiTask.h>
 #include <velbra/Debug.h>
 #include <velbra/FileApi.h>
 #include <velbra/FileKey.h>

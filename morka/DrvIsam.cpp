@@ -20,6 +20,7 @@
 #include "IsamChannel.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@ public:
     bool ReadEnd(QXFILE* pFile) override { return t_Isam().ReadLast(pFile); }
     void Unlock(QXFILE* pFile) override;
     void Attach(QXFILE* pFile, int iDriver) override;
+    CBString SaveState(QXFILE* pFile) override;
     void RestoreState(QXFILE* pFile, CBString const& sState) override;
     bool Probe(CBString const& sPath) override;
     void Create(CBString const& sPath, CCreateArgs const& args) override;
@@ -138,7 +140,18 @@ void CIsamDriver::Attach(QXFILE* pFile, int iDriver) {
     pFile->iLockSlot = iLockSlot;
 }
 
-void CIsamDriver::RestoreState(QXFILE* pFile, CBString const&) {
+// State bytes: the descriptor of the file lock, kept open across exec.
+CBString CIsamDriver::SaveState(QXFILE* pFile) {
+    int fdLock = t_LockFd(pFile->iLockSlot);
+    if (fdLock >= 0) (void)fcntl(fdLock, F_SETFD, 0);
+    CBString s;
+    s.format("%d", fdLock);
+    return s;
+}
+
+void CIsamDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
+    int fdLock = -1;
+    if (std::sscanf(sState.c_str(), "%d", &fdLock) == 1 && fdLock >= 0) pFile->iLockSlot = t_AdoptLock(fdLock, false);
     auto* pState = new CIsamChannel;
     try {
         pState->Open(pFile->sPath.c_str(), (pFile->eAccess & ACC_OUTPUT) != 0);

@@ -12,8 +12,9 @@
 //   negative size is refused (1028 record, 1029 key);
 // - a positional read at the end raises 1063 and sets bEndOfFile (EOF then
 //   answers -1); a successful one clears it;
-// - a channel handed to a linked program keeps its position; the record it
-//   held is let go (its lock description does not survive exec).
+// - a channel handed to a linked program keeps its position and the record
+//   it holds locked (the lock table's description is kept open across exec
+//   and the new program takes its slot over).
 #include <morka/Driver.h>
 #include <morka/FileLock.h>
 #include "DriverTable.h"
@@ -240,26 +241,26 @@ void CKeyedDriver::Attach(QXFILE* pFile, int iDriver) {
     pFile->iLockSlot = iLockSlot;
 }
 
-// State bytes: "<lock descriptor> <position>" where the position is "S"
-// (start), "E" (end) or "A" and the stored key in hexadecimal. The file
-// lock's descriptor is kept open across exec for the linked program.
+// State bytes: "<lock descriptor> " and the store channel's hand-over (its
+// position, the record it holds and its lock slot). The descriptors of the
+// file lock and the record-lock table are kept open across exec for the
+// linked program.
 CBString CKeyedDriver::SaveState(QXFILE* pFile) {
     int fdLock = t_LockFd(pFile->iLockSlot);
     if (fdLock >= 0) (void)fcntl(fdLock, F_SETFD, 0);
     CBString s;
-    s.format("%d %s", fdLock, State(pFile)->ch.Position().c_str());
+    s.format("%d %s", fdLock, State(pFile)->ch.Handover().c_str());
     return s;
 }
 
 void CKeyedDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
     int fdLock = -1;
-    char szPos[2048] = "";
-    std::sscanf(sState.c_str(), "%d %2047s", &fdLock, szPos);
+    int nUsed = 0;
+    if (std::sscanf(sState.c_str(), "%d %n", &fdLock, &nUsed) < 1) nUsed = 0;
     if (fdLock >= 0) pFile->iLockSlot = t_AdoptLock(fdLock, false);
     Guard(pFile, [&] {
         auto pState = std::make_unique<CKeyedState>();
-        pState->ch.Open(pFile->sPath.c_str(), (pFile->eAccess & ACC_OUTPUT) != 0);
-        pState->ch.SetPosition(szPos);
+        pState->ch.Adopt(pFile->sPath.c_str(), (pFile->eAccess & ACC_OUTPUT) != 0, sState.c_str() + nUsed);
         t_SetRecordSize(pFile, pState->ch.Header().nRecordSize);
         if (m_eFileOrg == ORG_KEYED) t_SetKeyLen(pFile, pState->ch.Header().nKeyLen);
         pFile->pDriverState = pState.release();

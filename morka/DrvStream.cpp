@@ -427,7 +427,9 @@ void CStreamDriver::GrowBuffer(QXFILE* pFile, int nBytes) {
 
 void CStreamDriver::Attach(QXFILE* pFile, int iDriver) {
     CDriver::Attach(pFile, iDriver);
-    pFile->pDriverState = new CStreamState;
+    auto* pState = new CStreamState;
+    pState->bUpdate = pFile->eAccess == ACC_UPDATE;
+    pFile->pDriverState = pState;
     t_SetRecordSize(pFile, s_kBufferSize);
 }
 

@@ -15,6 +15,8 @@
 
 #include <lmdb.h>
 
+#include <cstdio>
+
 #include <cstring>
 
 namespace morka {
@@ -230,10 +232,43 @@ std::string CStoreChannel::Position() const {
 void CStoreChannel::SetPosition(std::string const& sPos) {
     m_ePos = sPos == "E" ? CPos::End : CPos::Start;
     m_sPos.clear();
-    if (sPos.empty() || sPos[0] != 'A') return;
-    for (std::size_t i = 1; i + 1 < sPos.size(); i += 2)
-        m_sPos += static_cast<char>(std::stoi(sPos.substr(i, 2), nullptr, 16));
+    if (sPos.empty() || sPos[0] != 'A' || sPos.size() % 2 == 0) return;
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    std::string sKey;
+    for (std::size_t i = 1; i + 1 < sPos.size(); i += 2) {
+        int iHigh = digit(sPos[i]), iLow = digit(sPos[i + 1]);
+        if (iHigh < 0 || iLow < 0) return;   // no position of ours: the start
+        sKey += static_cast<char>(iHigh * 16 + iLow);
+    }
+    m_sPos = std::move(sKey);
     m_ePos = CPos::At;
+}
+
+std::string CStoreChannel::Handover() const {
+    return Position() + " " + std::to_string(m_iHeld) + " " + m_lock.Handover();
+}
+
+void CStoreChannel::Adopt(char const* pszPath, bool bWrite, std::string const& sHandover) {
+    Close();
+    std::string sPos;
+    long long iHeld = -1;
+    std::size_t iCut = sHandover.find(' ');
+    sPos = sHandover.substr(0, iCut);
+    std::string sRest = iCut == std::string::npos ? "" : sHandover.substr(iCut + 1);
+    if (std::sscanf(sRest.c_str(), "%lld", &iHeld) != 1) iHeld = -1;
+    iCut = sRest.find(' ');
+    std::string sLock = iCut == std::string::npos ? "" : sRest.substr(iCut + 1);
+    std::shared_ptr<CStore> pStore = CStore::Open(pszPath, bWrite);
+    if (!m_lock.Adopt(pszPath, sLock)) {
+        m_lock.Open(pszPath);
+        iHeld = -1;
+    }
+    m_pStore = std::move(pStore);
+    m_sPath = pszPath;
+    m_bWrite = bWrite;
+    m_iHeld = iHeld < 0 ? -1 : iHeld;
+    m_uGeneration = CStore::Generation();
+    SetPosition(sPos);
 }
 
 unsigned long long CStoreChannel::Count() {

@@ -328,6 +328,45 @@ void CRecordLock::Close() {
     m_pTable.reset();
 }
 
+std::string CRecordLock::Handover() const {
+    if (!m_pTable) return "";
+    CTable const& t = *m_pTable;
+    if (::fcntl(t.fd, F_SETFD, 0) != 0) return "";
+    return std::to_string(t.fd) + " " + std::to_string(t.uSlot) + " " + std::to_string(t.uGeneration);
+}
+
+bool CRecordLock::Adopt(char const* pszPath, std::string const& sHandover) {
+    Close();
+    int fd = -1;
+    unsigned uSlot = 0, uGeneration = 0;
+    if (std::sscanf(sHandover.c_str(), "%d %u %u", &fd, &uSlot, &uGeneration) != 3 || fd < 0 || uSlot >= MAX_OWNERS)
+        return false;
+    struct stat stData, stTable, stNamed;
+    if (::stat(pszPath, &stData) != 0 || ::fstat(fd, &stTable) != 0) return false;
+    std::string sName = s_TableName(stData);
+    if (::stat(sName.c_str(), &stNamed) != 0 || stNamed.st_ino != stTable.st_ino || stNamed.st_dev != stTable.st_dev ||
+        stTable.st_size < static_cast<off_t>(sizeof(CLockTableImage)))
+        return false;
+    void* p = ::mmap(nullptr, sizeof(CLockTableImage), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return false;
+    auto* pImage = static_cast<CLockTableImage*>(p);
+    if (pImage->uMagic.load(std::memory_order_acquire) != TABLE_MAGIC || pImage->uVersion != TABLE_VERSION ||
+        pImage->aGeneration[uSlot] != uGeneration) {
+        ::munmap(p, sizeof(CLockTableImage));
+        return false;
+    }
+    (void)::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    auto pTable = std::make_unique<CTable>();
+    pTable->fd = fd;
+    pTable->pImage = pImage;
+    pTable->uSlot = uSlot;
+    pTable->uGeneration = uGeneration;
+    pTable->uForks = CStore::Generation();
+    pTable->sName = sName;
+    m_pTable = std::move(pTable);
+    return true;
+}
+
 long long CRecordLock::Id(int eOrg, std::string_view sKey) {
     if (eOrg == ORG_DIRECT) return t_KeyRecno(sKey);
     uint64_t h = 14695981039346656037ULL;  // FNV-1a

@@ -208,6 +208,14 @@ public:
     // table is told; a child only forgets the parent's record.
     bool Hold(long long& iHeld, long long iId, bool bWrite, bool bOwn);
     void LetGo(long long& iHeld, bool bOwn);
+    // LINK: the slot as text for the program that replaces this one ("<table
+    // descriptor> <slot> <generation>"; the descriptor is kept open across
+    // exec), empty when no table is open; and the new program's side, which
+    // takes the slot over with every lock it holds. Adopt answers false (and
+    // takes nothing) when the text does not name a live slot of the lock
+    // table of pszPath.
+    std::string Handover() const;
+    bool Adopt(char const* pszPath, std::string const& sHandover);
 
     struct CTable;
 
@@ -275,6 +283,12 @@ public:
     // hexadecimal), and back: what a linked program inherits.
     std::string Position() const;
     void SetPosition(std::string const& sPos);
+    // LINK: position, held record and lock slot as text, and the new
+    // program's side: opens the store and takes them over (a slot that
+    // cannot be taken over gives a fresh one and no held record). Adopt
+    // raises as Open.
+    std::string Handover() const;
+    void Adopt(char const* pszPath, bool bWrite, std::string const& sHandover);
 
 private:
     enum class CPos { Start, At, End };

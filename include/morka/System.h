@@ -76,6 +76,7 @@ enum : int {
     MORKA_EKEY = 1029,         // key too long or record number negative
     MORKA_ETYPECODE = 1030,    // type code not accepted by the statement
     MORKA_ECHANNEL = 1053,     // channel number out of range
+    MORKA_EBADOBJECT = 1034,   // damaged or foreign shared object
     MORKA_EBUSY = 1054,        // channel already in use
     MORKA_EDUPLICATE = 1057,   // duplicate key
     MORKA_EEOF = 1063,         // end of a keyed file in a positional read

@@ -14,6 +14,7 @@
 #include <morka/Lang.h>
 #include <morka/Mouse.h>
 #include <morka/Window.h>
+#include <morka/Process.h>
 #include <morka/FileName.h>
 #include <morka/FileOps.h>
 #include <morka/Isam.h>

@@ -19,6 +19,9 @@ void b_MtaskExit();
 
 void b_CommonGet();
 void b_CommonClear();
-void b_GetLinks();
+// Rebuilds the channels a linking program handed on ("b_qxlink" set):
+// 0, or -1 after a failure (reported; the channels it could not rebuild stay
+// closed).
+int b_GetLinks();
 
 }  // namespace morka

@@ -96,7 +96,7 @@ bool b_Init(int argc, char** argv, bool flag) {
     CMDARGS = nArgs - 1;
     s_Install(SIGINT, Morka.bBreak ? b_Signal : SIG_IGN);
 
-    if (bLinking) b_GetLinks();
+    if (bLinking) (void)b_GetLinks();
     b_ErrorInit();
     b_ConInit();
     b_CommonGet();

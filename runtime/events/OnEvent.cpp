@@ -10,6 +10,7 @@
 #include <velbra/Debug.h>
 #include <velbra/ErrorTrap.h>
 #include <velbra/Events.h>
+#include <velbra/Linkage.h>
 
 #include <cerrno>
 #include <cstring>
@@ -105,6 +106,7 @@ void b_EventExit() {
 }
 
 void b_CheckEvents() {
+    if (b_iCommonPending) b_CommonPoll();
     if (!b_bOnEventGoto || !(b_iOnSignalsTraps & 0x200) || iSemaphores == 0) return;
     time_t now = t_Now();
     long long iMono = t_MonotonicSeconds();

@@ -2,7 +2,8 @@
 # Runs the program tests: every <name>.case beside this script is a bash
 # snippet that starts compiled test programs and checks what they print and
 # their exit codes with the functions below. Each case runs in a fresh
-# temporary directory ($WORK) with its own process table.
+# temporary directory ($WORK) with its own process table and its own
+# directory of shared-memory objects.
 #   usage: run_program_tests.sh BIN_DIR SRC_DIR FLAVOUR
 set -u
 BIN=$1
@@ -39,6 +40,7 @@ for case_file in "$SRC"/*.case; do
     CASE=$(basename "$case_file" .case)
     WORK=$(mktemp -d)
     export b_tasktable="$WORK/.tasks"
+    export b_shmdir="$WORK"
     cases=$((cases + 1))
     # shellcheck source=/dev/null
     source "$case_file"
