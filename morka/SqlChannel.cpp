@@ -224,12 +224,7 @@ bool CSqlChannel::Delete(std::string_view sKey) {
 
 unsigned long long CSqlChannel::Count() {
     CSqlLink& link = Link();
-    return link.Run([&] {
-        CSqlResult result = link.Query("SELECT COUNT(*) FROM " + m_sTable);
-        CSqlRow row;
-        if (!result.Next(row)) return 0ULL;
-        return std::stoull(std::string(row.aFields[0]));
-    });
+    return link.Run([&] { return t_SqlCount(link, m_sTable); });
 }
 
 std::string CSqlChannel::Position() const { return t_PositionText(m_ePos, m_sPos); }

@@ -107,6 +107,18 @@ void t_SqlCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen);
 // The header of a table: 0, 2 when it is missing, 1011 when it is no keyed
 // file (the connection's errors are raised).
 int t_SqlInfo(char const* pszPath, CStoreHeader& header);
+// What t_Locate tells of a table: its header, records, bytes on the server
+// (data and index) and time of the last change (of its creation when the
+// server does not know). 0, 2 when missing, 1011 when no keyed file.
+struct CSqlTableInfo {
+    CStoreHeader header;
+    unsigned long long nRecords = 0;
+    unsigned long long nSize = 0;
+    long long tTime = 0;
+};
+int t_SqlStat(char const* pszPath, CSqlTableInfo& info);
+// The records of a table (its quoted name); throws CSqlError (for Run).
+unsigned long long t_SqlCount(CSqlLink& link, std::string const& sTable);
 void t_SqlRemove(char const* pszPath);
 // Rename and copy work within one server (18 between servers or engines).
 void t_SqlRename(char const* pszFrom, char const* pszTo);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace morka {
@@ -38,15 +39,35 @@ void s_Ddl(CSqlLink& link, std::string const& sSql) {
     link.Changed();
 }
 
-// The comment of the table ("" when it has none); false when it is missing.
-bool s_Comment(CSqlLink& link, CSqlTarget const& target, std::string& sComment) {
+// The row of the table in the server's catalogue: its comment, bytes and
+// time of the last change; false when it is missing.
+bool s_Catalogue(CSqlLink& link, CSqlTarget const& target, std::string& sComment, CSqlTableInfo* pInfo = nullptr) {
     // Names hold only checked characters (no quote, no backslash).
-    CSqlResult result = link.Query("SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
-                                   target.sDb + "' AND TABLE_NAME = '" + target.sTable + "'");
+    CSqlResult result = link.Query(
+        "SELECT TABLE_COMMENT, COALESCE(DATA_LENGTH + INDEX_LENGTH, 0), "
+        "COALESCE(UNIX_TIMESTAMP(COALESCE(UPDATE_TIME, CREATE_TIME)), 0) FROM information_schema.TABLES "
+        "WHERE TABLE_SCHEMA = '" + target.sDb + "' AND TABLE_NAME = '" + target.sTable + "'");
     CSqlRow row;
     if (!result.Next(row)) return false;
     sComment.assign(row.aFields[0]);
+    if (pInfo) {
+        pInfo->nSize = std::strtoull(std::string(row.aFields[1]).c_str(), nullptr, 10);
+        pInfo->tTime = std::strtoll(std::string(row.aFields[2]).c_str(), nullptr, 10);
+    }
     return true;
+}
+
+// The header a table comment holds; 1011 when it holds none.
+int s_Header(std::string const& sComment, CStoreHeader& header) {
+    CStoreHeader h;
+    char cEnd = 0;
+    if (std::sscanf(sComment.c_str(), "morka:%d:%d:%d%c", &h.eOrg, &h.nRecordSize, &h.nKeyLen, &cEnd) != 3)
+        return MORKA_EBADORG;
+    if ((h.eOrg != ORG_KEYED && h.eOrg != ORG_DIRECT) || h.nRecordSize < 1 || h.nRecordSize > MAX_RECORD_SIZE ||
+        h.nKeyLen < 0 || h.nKeyLen > MAX_KEY_LEN)
+        return MORKA_EBADORG;
+    header = h;
+    return 0;
 }
 
 }  // namespace
@@ -73,16 +94,24 @@ int t_SqlInfo(char const* pszPath, CStoreHeader& header) {
     CSqlTarget target = s_Target(pszPath);
     CSqlLink& link = CSqlLink::Get(target);
     std::string sComment;
-    if (!link.Run([&] { return s_Comment(link, target, sComment); })) return ENOENT;
-    CStoreHeader h;
-    char cEnd = 0;
-    if (std::sscanf(sComment.c_str(), "morka:%d:%d:%d%c", &h.eOrg, &h.nRecordSize, &h.nKeyLen, &cEnd) != 3)
-        return MORKA_EBADORG;
-    if ((h.eOrg != ORG_KEYED && h.eOrg != ORG_DIRECT) || h.nRecordSize < 1 || h.nRecordSize > MAX_RECORD_SIZE ||
-        h.nKeyLen < 0 || h.nKeyLen > MAX_KEY_LEN)
-        return MORKA_EBADORG;
-    header = h;
+    if (!link.Run([&] { return s_Catalogue(link, target, sComment); })) return ENOENT;
+    return s_Header(sComment, header);
+}
+
+int t_SqlStat(char const* pszPath, CSqlTableInfo& info) {
+    CSqlTarget target = s_Target(pszPath);
+    CSqlLink& link = CSqlLink::Get(target);
+    std::string sComment;
+    if (!link.Run([&] { return s_Catalogue(link, target, sComment, &info); })) return ENOENT;
+    if (int n = s_Header(sComment, info.header)) return n;
+    info.nRecords = link.Run([&] { return t_SqlCount(link, t_SqlTableName(target)); });
     return 0;
+}
+
+unsigned long long t_SqlCount(CSqlLink& link, std::string const& sTable) {
+    CSqlResult result = link.Query("SELECT COUNT(*) FROM " + sTable);
+    CSqlRow row;
+    return result.Next(row) ? std::strtoull(std::string(row.aFields[0]).c_str(), nullptr, 10) : 0ULL;
 }
 
 void t_SqlRemove(char const* pszPath) {
@@ -128,7 +157,7 @@ void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace) {
     CSqlLink& link = CSqlLink::Get(from);
     link.Run([&] {
         std::string sComment;
-        bool bExists = s_Comment(link, to, sComment);
+        bool bExists = s_Catalogue(link, to, sComment);
         if (bExists && !bReplace) throw static_cast<int>(EEXIST);
         s_Ddl(link, "DROP TABLE IF EXISTS " + t_SqlTableName(temp));
         try {

@@ -266,6 +266,7 @@ void CSqlLink::Drop() {
     if (m_pMysql && m_iPid == ::getpid()) mysql_close(m_pMysql);
     m_pMysql = nullptr;
     m_bTxn = false;
+    m_nHolders = 0;
 }
 
 void CSqlLink::Failed(unsigned uCode, int iTry) {

@@ -72,16 +72,14 @@ public:
 
     // Runs one statement on the test server as the test user.
     bool Sql(std::string const& sSql) {
-        MYSQL* p = mysql_init(nullptr);
-        if (!p) return false;
-        // A table some connection still uses would hold DROP for a day.
-        std::string sLimit = "SET SESSION lock_wait_timeout = 20";
-        bool bOk = mysql_real_connect(p, "127.0.0.1", "velbra", "velbra-pw", nullptr, static_cast<unsigned>(m_nPort),
-                                      nullptr, 0) != nullptr &&
-                   mysql_real_query(p, sLimit.data(), sLimit.size()) == 0 &&
-                   mysql_real_query(p, sSql.data(), sSql.size()) == 0;
-        mysql_close(p);
-        return bOk;
+        std::string sValue;
+        return Query(sSql, sValue);
+    }
+    // The first value of a statement's result ("" when it has none).
+    std::string Value(std::string const& sSql) {
+        std::string sValue;
+        Query(sSql, sValue);
+        return sValue;
     }
 
     std::string const& Db() const { return m_sDb; }
@@ -95,6 +93,24 @@ public:
     }
 
 private:
+    bool Query(std::string const& sSql, std::string& sValue) {
+        MYSQL* p = mysql_init(nullptr);
+        if (!p) return false;
+        // A table some connection still uses would hold DROP for a day.
+        std::string sLimit = "SET SESSION lock_wait_timeout = 20";
+        bool bOk = mysql_real_connect(p, "127.0.0.1", "velbra", "velbra-pw", nullptr, static_cast<unsigned>(m_nPort),
+                                      nullptr, 0) != nullptr &&
+                   mysql_real_query(p, sLimit.data(), sLimit.size()) == 0 &&
+                   mysql_real_query(p, sSql.data(), sSql.size()) == 0;
+        if (MYSQL_RES* pRes = bOk ? mysql_store_result(p) : nullptr) {
+            MYSQL_ROW aRow = mysql_fetch_row(pRes);
+            if (aRow && aRow[0]) sValue = aRow[0];
+            mysql_free_result(pRes);
+        }
+        mysql_close(p);
+        return bOk;
+    }
+
     int m_nPort = 0;
     std::string m_sDb;
 };
