@@ -10,9 +10,9 @@
 // (mode 0600 or stricter), else every connection is refused with 13. A user
 // without a line connects without a password.
 //
-// Connections: one per program and server (user, host, port), opened at the
-// first use and kept until the program ends; every file of that server goes
-// through it. The session reads committed data (READ COMMITTED) and never
+// Connections: one per program and database on a server (user, host, port,
+// database), opened at the first use and kept until the program ends; every
+// file of that database goes through it. The session reads committed data (READ COMMITTED) and never
 // waits for a row lock (a lock held by another session answers at once, so
 // the run-time's half-second wait loop does the waiting). A child after
 // fork() lets go of its copy of the parent's socket without a word to the
