@@ -129,10 +129,10 @@ bool CSqlChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     });
 }
 
-bool CSqlChannel::Fetch(bool bForward, bool bLock) {
+bool CSqlChannel::Fetch(bool bForward, bool bLock, bool bFromEdge) {
     CSqlLink& link = Link();
     m_sSql = "SELECT k, r FROM " + m_sTable;
-    if (m_ePos == CPos::At) {
+    if (m_ePos == CPos::At && !bFromEdge) {
         m_sSql += bForward ? " WHERE k > " : " WHERE k < ";
         AppendKey(m_sSql, m_sPos);
     }
@@ -157,16 +157,13 @@ bool CSqlChannel::Step(CStep eStep, std::string& sKey, std::string& sRecord) {
     CSqlLink& link = Link();
     return link.Run([&] {
         bool bForward = eStep == CStep::Next || eStep == CStep::First;
-        if (eStep == CStep::First || eStep == CStep::Last) {
-            m_ePos = bForward ? CPos::Start : CPos::End;
-            m_aPage.clear();
-        }
+        bool bFromEdge = eStep == CStep::First || eStep == CStep::Last;
         LetGo();
-        bool bAtEnd = bForward ? m_ePos == CPos::End : m_ePos == CPos::Start;
+        bool bAtEnd = !bFromEdge && (bForward ? m_ePos == CPos::End : m_ePos == CPos::Start);
         if (!bAtEnd) {
-            bool bPaged = !m_bWrite && m_iPage < m_aPage.size() && m_bPageForward == bForward &&
+            bool bPaged = !m_bWrite && !bFromEdge && m_iPage < m_aPage.size() && m_bPageForward == bForward &&
                           m_nPageChanges == link.Changes();
-            if (!bPaged && !Fetch(bForward, m_bWrite)) return false;
+            if (!bPaged && !Fetch(bForward, m_bWrite, bFromEdge)) return false;
         }
         if (bAtEnd || m_iPage >= m_aPage.size()) {
             m_aPage.clear();

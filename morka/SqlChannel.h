@@ -73,10 +73,11 @@ private:
     enum class CStep { Next, Prev, First, Last };
     bool Step(CStep eStep, std::string& sKey, std::string& sRecord);
     // Reads the page (or, with a lock, the one record) after or before the
-    // position into m_aPage; false: the record is held elsewhere.
-    bool Fetch(bool bForward, bool bLock);
-    // Changes the record of sKey: the statement built by fnSql; bMustExist:
-    // no row changed raises 1025.
+    // position (bFromEdge: from the start or the end) into m_aPage; false:
+    // the record is held elsewhere.
+    bool Fetch(bool bForward, bool bLock, bool bFromEdge);
+    // Changes the record of sKey by the statement sSql; bMustExist: no row
+    // changed raises 1025.
     bool Change(std::string_view sKey, std::string const& sSql, bool bMustExist);
     // The key of the table as an SQL literal.
     void AppendKey(std::string& sSql, std::string_view sKey) const;

@@ -86,10 +86,11 @@ int s_ErrorOf(unsigned uCode) {
     return EIO;
 }
 
-// The links of this program, never freed: the sockets close when it ends.
+// The links of this program, never freed (nor their list, so that they stay
+// reachable to the very end): the sockets close when it ends.
 std::vector<CSqlLink*>& s_Links() {
-    static std::vector<CSqlLink*> s_a;
-    return s_a;
+    static auto* s_pLinks = new std::vector<CSqlLink*>;
+    return *s_pLinks;
 }
 
 std::string s_CredentialsPath() {
@@ -233,8 +234,10 @@ void CSqlLink::Ready() {
     if (m_pMysql && m_iPid != ::getpid()) {
         // The parent's connection: close this process's copy of its socket
         // and leave the handle alone (a word on it would end the parent's
-        // session).
+        // session); it stays listed, never used again.
+        static auto* s_pParents = new std::vector<MYSQL*>;
         ::close(static_cast<int>(mysql_get_socket(m_pMysql)));
+        s_pParents->push_back(m_pMysql);
         m_pMysql = nullptr;
         m_bTxn = false;
     }

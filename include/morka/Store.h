@@ -48,7 +48,8 @@
 //
 // Store files belong on a local file system: LMDB's reader table and the
 // record lock table are shared memory of one machine, so programs on two
-// machines sharing a file over the network would not see each other.
+// machines sharing a file over the network would not see each other (files
+// shared between machines go to a database server: morka/SqlChannel.h).
 //
 // Within a process the environment of a file is shared by all its channels
 // (LMDB must not open one file twice in a process); after fork() a child

@@ -19,27 +19,13 @@ using namespace morka;
 
 namespace {
 
-class FileEngines : public CIoTest, public ::testing::WithParamInterface<CEngine> {
+class FileEngines : public CEngineTest<CIoTest> {
 protected:
-    void SetUp() override {
-        CIoTest::SetUp();
-        bool bSkip;
-        std::string sWhy = m_drive.Start(GetParam(), bSkip);
-        if (bSkip) GTEST_SKIP() << sWhy;
-        ASSERT_EQ(sWhy, "");
-    }
-    void TearDown() override {
-        CIoTest::TearDown();
-        m_drive.Stop();
-    }
-
     // Records of a file by name (-1 when t_Locate fails).
     static long long Records(char const* pszName) {
         CFileInfo info;
         return t_Locate(info, pszName) == 0 ? static_cast<long long>(info.nRecords) : -1;
     }
-
-    CEngineDrive m_drive;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, FileEngines, ::testing::Values(CEngine::Local, CEngine::Server), b_EngineName);

@@ -26,25 +26,16 @@ protected:
 };
 
 // The keyed raw statements on either engine (files on drive D).
-class FileRawKeyed : public CIoTest, public ::testing::WithParamInterface<CEngine> {
+class FileRawKeyed : public CEngineTest<CIoTest> {
 protected:
     void SetUp() override {
-        CIoTest::SetUp();
-        bool bSkip;
-        std::string sWhy = m_drive.Start(GetParam(), bSkip);
-        if (bSkip) GTEST_SKIP() << sWhy;
-        ASSERT_EQ(sWhy, "");
+        CEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Create("k.dat:D", ORG_KEYED, 128, 8);
         Create("d.dat:D", ORG_DIRECT, 16, 0);
         Open(1, "k.dat:D", ORG_KEYED, ACC_UPDATE, 0);
         Open(2, "d.dat:D", ORG_RAW, ACC_UPDATE, 0);
     }
-    void TearDown() override {
-        CIoTest::TearDown();
-        m_drive.Stop();
-    }
-
-    CEngineDrive m_drive;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, FileRawKeyed, ::testing::Values(CEngine::Local, CEngine::Server), b_EngineName);

@@ -28,25 +28,16 @@ protected:
 };
 
 // The keyed statements on either engine (files on drive D).
-class FileKeyed : public CIoTest, public ::testing::WithParamInterface<CEngine> {
+class FileKeyed : public CEngineTest<CIoTest> {
 protected:
     void SetUp() override {
-        CIoTest::SetUp();
-        bool bSkip;
-        std::string sWhy = m_drive.Start(GetParam(), bSkip);
-        if (bSkip) GTEST_SKIP() << sWhy;
-        ASSERT_EQ(sWhy, "");
+        CEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(b_Raised([] { Create("cust.dat:D", ORG_KEYED, 64, 8); }), 0);
         ASSERT_EQ(b_Raised([] { Create("rel.dat:D", ORG_DIRECT, 32, 0); }), 0);
         Open(1, "cust.dat:D", ORG_KEYED, ACC_UPDATE, 0);
         Open(2, "rel.dat:D", ORG_DIRECT, ACC_UPDATE, 0);
     }
-    void TearDown() override {
-        CIoTest::TearDown();
-        m_drive.Stop();
-    }
-
-    CEngineDrive m_drive;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, FileKeyed, ::testing::Values(CEngine::Local, CEngine::Server), b_EngineName);

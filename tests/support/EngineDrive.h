@@ -114,3 +114,24 @@ private:
     int m_nPort = 0;
     std::string m_sDb;
 };
+
+// A test fixture over TBase that runs on the engine of its parameter: drive D
+// is ready once SetUp returns (a derived SetUp returns at once when the case
+// was skipped: IsSkipped()).
+template <class TBase>
+class CEngineTest : public TBase, public ::testing::WithParamInterface<CEngine> {
+protected:
+    void SetUp() override {
+        TBase::SetUp();
+        bool bSkip;
+        std::string sWhy = m_drive.Start(this->GetParam(), bSkip);
+        if (bSkip) GTEST_SKIP() << sWhy;
+        ASSERT_EQ(sWhy, "");
+    }
+    void TearDown() override {
+        TBase::TearDown();
+        m_drive.Stop();
+    }
+
+    CEngineDrive m_drive;
+};
