@@ -97,9 +97,11 @@ inline CInt32 t_KeyArg(CInt32 nKey) { return nKey; }
 // 128-byte record buffer): aKeys holds the key of each id (CBString for a
 // keyed file, CInt32 for a record-number file). Every record is one string
 // field filling the buffer. Sets sWhy when a read returned something else.
+// fnClock: the clock of the phases (CPU time; wall time where another
+// process does part of the work).
 template <class TKey>
 CPhaseTimes t_StatementPhases(char const* pszFile, t_FileOrg eOrg, int nKeyLen, CRecordOrders const& orders,
-                              std::vector<TKey> const& aKeys, std::string& sWhy) {
+                              std::vector<TKey> const& aKeys, std::string& sWhy, double (*fnClock)() = t_CpuNow) {
     CPhaseTimes times;
     CBString sField(std::string(RECORD_SIZE - 2, 'v'));  // tag, length and the bytes: the whole buffer
     CBString sRewritten(std::string(RECORD_SIZE - 2, 'w'));
@@ -108,9 +110,9 @@ CPhaseTimes t_StatementPhases(char const* pszFile, t_FileOrg eOrg, int nKeyLen, 
     Create(pszFile, eOrg, RECORD_SIZE, nKeyLen);
     auto timed = [&](CRecordPhase ePhase, int channel, t_FileAccess eAccess, auto const& work) {
         Open(channel, pszFile, eOrg, eAccess, 0);
-        double t0 = t_CpuNow();
+        double t0 = fnClock();
         work(channel);
-        times.at[ePhase] = t_CpuSince(t0);
+        times.at[ePhase] = fnClock() - t0;
         Close(channel);
     };
     auto readByKey = [&](int channel) {

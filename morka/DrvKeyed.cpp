@@ -14,11 +14,20 @@
 //   answers -1); a successful one clears it;
 // - a channel handed to a linked program keeps its position and the record
 //   it holds locked (the lock table's description is kept open across exec
-//   and the new program takes its slot over).
+//   and the new program takes its slot over); a server table's channel keeps
+//   its position and lets its record go (its row lock belongs to the old
+//   program's connection);
+// - the engine is chosen by the resolved name: a server path
+//   ("mariadb://...", morka/SqlLink.h) is a table on a database server
+//   (morka/SqlChannel.h), any other path a store file; the channel
+//   operations are the same (morka/RecordChannel.h). A server file takes no
+//   file lock (OPEN never waits) and is copied and renamed only within its
+//   server.
 #include <morka/Driver.h>
 #include <morka/FileLock.h>
 #include "DriverTable.h"
 #include "PlainFile.h"
+#include "SqlChannel.h"
 #include <morka/Store.h>
 #include <morka/System.h>
 
@@ -66,8 +75,14 @@ struct CLockSlot {
     ~CLockSlot() { t_UnlockFile(iSlot); }
 };
 
+// A channel of the engine that keeps the file at pszPath.
+std::unique_ptr<CRecordChannel> s_NewChannel(char const* pszPath) {
+    if (t_IsServerPath(pszPath)) return std::make_unique<CSqlChannel>();
+    return std::make_unique<CStoreChannel>();
+}
+
 struct CKeyedState {
-    CStoreChannel ch;
+    std::unique_ptr<CRecordChannel> pCh;
     std::string sKey;
     std::string sRecord;
     std::string sNumberKey;  // the stored form of the record number set
@@ -80,10 +95,10 @@ public:
     bool Open(QXFILE* pFile) override;
     void Close(QXFILE* pFile) override;
     bool ReadKey(QXFILE* pFile) override;
-    bool ReadNext(QXFILE* pFile) override { return Step(pFile, &CStoreChannel::ReadNext); }
-    bool ReadPrev(QXFILE* pFile) override { return Step(pFile, &CStoreChannel::ReadPrev); }
-    bool ReadTop(QXFILE* pFile) override { return Step(pFile, &CStoreChannel::ReadFirst); }
-    bool ReadEnd(QXFILE* pFile) override { return Step(pFile, &CStoreChannel::ReadLast); }
+    bool ReadNext(QXFILE* pFile) override { return Step(pFile, &CRecordChannel::ReadNext); }
+    bool ReadPrev(QXFILE* pFile) override { return Step(pFile, &CRecordChannel::ReadPrev); }
+    bool ReadTop(QXFILE* pFile) override { return Step(pFile, &CRecordChannel::ReadFirst); }
+    bool ReadEnd(QXFILE* pFile) override { return Step(pFile, &CRecordChannel::ReadLast); }
     bool WriteRecord(QXFILE* pFile) override;
     bool DeleteRecord(QXFILE* pFile) override;
     void Unlock(QXFILE* pFile) override;
@@ -99,12 +114,16 @@ public:
     void Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) override;
 
 private:
-    using CStepFn = bool (CStoreChannel::*)(std::string&, std::string&);
+    using CStepFn = bool (CRecordChannel::*)(std::string&, std::string&);
     static CKeyedState* State(QXFILE* pFile);
     // The key set in the channel as stored: a view of the key buffer, or of
     // the state's record-number key.
     std::string_view Key(QXFILE* pFile, CKeyedState* pState) const;
     void Load(QXFILE* pFile, std::string const& sRecord);
+    // Opens the channel state of the file and sets up the buffers: at the
+    // position sPos, or (bAdopt) taking over a linking program's channel
+    // from the text its SaveState gave.
+    void OpenState(QXFILE* pFile, std::string const& sPos, bool bAdopt = false);
     bool Step(QXFILE* pFile, CStepFn fn);
     // Runs op; an error raised is stored in the channel first (memory
     // exhaustion as 12).
@@ -131,6 +150,10 @@ CKeyedState* CKeyedDriver::State(QXFILE* pFile) {
 bool CKeyedDriver::Open(QXFILE* pFile) {
     return Guard(pFile, [&] {
         char const* pszPath = pFile->sPath.c_str();
+        if (t_IsServerPath(pszPath)) {
+            OpenState(pFile, "S");
+            return true;
+        }
         CStoreHeader header;
         unsigned long long nRecords = 0;
         if (int n = t_StoreInfo(pszPath, header, nRecords)) throw n;
@@ -142,14 +165,24 @@ bool CKeyedDriver::Open(QXFILE* pFile) {
             lock.iSlot = t_LockFile(fd.Get(), false);
             if (lock.iSlot < 0) return false;
         }
-        auto pState = std::make_unique<CKeyedState>();
-        pState->ch.Open(pszPath, (pFile->eAccess & ACC_OUTPUT) != 0);
-        t_SetRecordSize(pFile, header.nRecordSize);
-        if (m_eFileOrg == ORG_KEYED) t_SetKeyLen(pFile, header.nKeyLen);
-        pFile->pDriverState = pState.release();
+        OpenState(pFile, "S");
         pFile->iLockSlot = std::exchange(lock.iSlot, -1);
         return true;
     });
+}
+
+void CKeyedDriver::OpenState(QXFILE* pFile, std::string const& sPos, bool bAdopt) {
+    auto pState = std::make_unique<CKeyedState>();
+    pState->pCh = s_NewChannel(pFile->sPath.c_str());
+    bool bWrite = (pFile->eAccess & ACC_OUTPUT) != 0;
+    if (bAdopt) pState->pCh->Adopt(pFile->sPath.c_str(), bWrite, sPos);
+    else pState->pCh->Open(pFile->sPath.c_str(), bWrite);
+    CStoreHeader const& header = pState->pCh->Header();
+    if (header.eOrg != m_eFileOrg) throw static_cast<int>(MORKA_EBADORG);
+    if (!bAdopt) pState->pCh->SetPosition(sPos);
+    t_SetRecordSize(pFile, header.nRecordSize);
+    if (m_eFileOrg == ORG_KEYED) t_SetKeyLen(pFile, header.nKeyLen);
+    pFile->pDriverState = pState.release();
 }
 
 void CKeyedDriver::Close(QXFILE* pFile) {
@@ -183,7 +216,7 @@ void CKeyedDriver::Load(QXFILE* pFile, std::string const& sRecord) {
 bool CKeyedDriver::ReadKey(QXFILE* pFile) {
     CKeyedState* pState = State(pFile);
     return Guard(pFile, [&] {
-        if (!pState->ch.ReadKey(Key(pFile, pState), pState->sRecord)) return false;
+        if (!pState->pCh->ReadKey(Key(pFile, pState), pState->sRecord)) return false;
         Load(pFile, pState->sRecord);
         return true;
     });
@@ -194,7 +227,7 @@ bool CKeyedDriver::Step(QXFILE* pFile, CStepFn fn) {
     return Guard(pFile, [&] {
         bool bDone;
         try {
-            bDone = (pState->ch.*fn)(pState->sKey, pState->sRecord);
+            bDone = ((*pState->pCh).*fn)(pState->sKey, pState->sRecord);
         } catch (int n) {
             if (n == MORKA_EEOF) pFile->bEndOfFile = 1;
             throw;
@@ -218,19 +251,19 @@ bool CKeyedDriver::Step(QXFILE* pFile, CStepFn fn) {
 bool CKeyedDriver::WriteRecord(QXFILE* pFile) {
     CKeyedState* pState = State(pFile);
     int nLen = pFile->iWritePos < 0 ? 0 : std::min(pFile->iWritePos, pFile->nBufferSize);
-    return Guard(pFile, [&] { return pState->ch.Write(Key(pFile, pState), pFile->pRecord, static_cast<std::size_t>(nLen)); });
+    return Guard(pFile, [&] { return pState->pCh->Write(Key(pFile, pState), pFile->pRecord, static_cast<std::size_t>(nLen)); });
 }
 
 bool CKeyedDriver::DeleteRecord(QXFILE* pFile) {
     CKeyedState* pState = State(pFile);
-    return Guard(pFile, [&] { return pState->ch.Delete(Key(pFile, pState)); });
+    return Guard(pFile, [&] { return pState->pCh->Delete(Key(pFile, pState)); });
 }
 
 void CKeyedDriver::Unlock(QXFILE* pFile) {
     auto* pState = static_cast<CKeyedState*>(pFile->pDriverState);
     if (!pState) return;
     Guard(pFile, [&] {
-        pState->ch.Unlock();
+        pState->pCh->Unlock();
         return true;
     });
 }
@@ -249,7 +282,7 @@ CBString CKeyedDriver::SaveState(QXFILE* pFile) {
     int fdLock = t_LockFd(pFile->iLockSlot);
     if (fdLock >= 0) (void)fcntl(fdLock, F_SETFD, 0);
     CBString s;
-    s.format("%d %s", fdLock, State(pFile)->ch.Handover().c_str());
+    s.format("%d %s", fdLock, State(pFile)->pCh->Handover().c_str());
     return s;
 }
 
@@ -259,18 +292,21 @@ void CKeyedDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
     if (std::sscanf(sState.c_str(), "%d %n", &fdLock, &nUsed) < 1) nUsed = 0;
     if (fdLock >= 0) pFile->iLockSlot = t_AdoptLock(fdLock, false);
     Guard(pFile, [&] {
-        auto pState = std::make_unique<CKeyedState>();
-        pState->ch.Adopt(pFile->sPath.c_str(), (pFile->eAccess & ACC_OUTPUT) != 0, sState.c_str() + nUsed);
-        t_SetRecordSize(pFile, pState->ch.Header().nRecordSize);
-        if (m_eFileOrg == ORG_KEYED) t_SetKeyLen(pFile, pState->ch.Header().nKeyLen);
-        pFile->pDriverState = pState.release();
+        OpenState(pFile, sState.c_str() + nUsed, true);
         return true;
     });
 }
 
 bool CKeyedDriver::Probe(CBString const& sPath) {
-    if (!t_IsStoreFile(sPath.c_str())) return false;
     CStoreHeader header;
+    if (t_IsServerPath(sPath.c_str())) {
+        try {
+            return t_SqlInfo(sPath.c_str(), header) == 0 && header.eOrg == m_eFileOrg;
+        } catch (int) {
+            return false;
+        }
+    }
+    if (!t_IsStoreFile(sPath.c_str())) return false;
     unsigned long long nRecords;
     return t_StoreInfo(sPath.c_str(), header, nRecords) == 0 && header.eOrg == m_eFileOrg;
 }
@@ -280,17 +316,30 @@ void CKeyedDriver::Create(CBString const& sPath, CCreateArgs const& args) {
     if (args.nKeyLen < 0) throw static_cast<int>(MORKA_EKEY);
     int nSize = args.nRecordSize > 0 ? args.nRecordSize : DEFAULT_RECORD_SIZE;
     int nKey = args.nKeyLen > 0 ? args.nKeyLen : DEFAULT_KEY_LEN;
+    if (t_IsServerPath(sPath.c_str())) return t_SqlCreate(sPath.c_str(), m_eFileOrg, nSize, nKey);
     int n = t_StoreCreate(sPath.c_str(), m_eFileOrg, nSize, nKey);
     if (n) throw n;
 }
 
-void CKeyedDriver::Remove(CBString const& sPath) { t_StoreFilesRemove(sPath); }
+void CKeyedDriver::Remove(CBString const& sPath) {
+    if (t_IsServerPath(sPath.c_str())) return t_SqlRemove(sPath.c_str());
+    t_StoreFilesRemove(sPath);
+}
 
-void CKeyedDriver::Rename(CBString const& sFrom, CBString const& sTo) { t_StoreFilesRename(sFrom, sTo); }
+void CKeyedDriver::Rename(CBString const& sFrom, CBString const& sTo) {
+    if (t_IsServerPath(sFrom.c_str())) return t_SqlRename(sFrom.c_str(), sTo.c_str());
+    if (t_IsServerPath(sTo.c_str())) throw static_cast<int>(EXDEV);
+    t_StoreFilesRename(sFrom, sTo);
+}
 
-void CKeyedDriver::Clear(CBString const& sPath) { t_StoreClear(sPath.c_str()); }
+void CKeyedDriver::Clear(CBString const& sPath) {
+    if (t_IsServerPath(sPath.c_str())) return t_SqlClear(sPath.c_str());
+    t_StoreClear(sPath.c_str());
+}
 
 void CKeyedDriver::Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) {
+    if (t_IsServerPath(sFrom.c_str())) return t_SqlCopy(sFrom.c_str(), sTo.c_str(), bReplace);
+    if (t_IsServerPath(sTo.c_str())) throw static_cast<int>(EXDEV);
     t_StoreCopy(sFrom.c_str(), sTo.c_str(), bReplace, bKeep);
 }
 

@@ -1,13 +1,15 @@
 // FileInfo: t_Locate and the small queries about files and users. Names are
 // in the system's form and translated to Linux paths first. A file is
 // a keyed or record-number file when it is a store (morka/Store.h) with a
-// valid header; every other regular file counts as sequential.
+// valid header; every other regular file counts as sequential. A server path
+// (morka/SqlLink.h) is a table: its owner, mode and inode are not known.
 #include <morka/FileInfo.h>
 #include <morka/Driver.h>
 #include <morka/FileMngr.h>
 #include <morka/FileName.h>
 #include <morka/Store.h>
 #include <morka/System.h>
+#include "SqlChannel.h"
 
 #include <cerrno>
 #include <grp.h>
@@ -35,6 +37,44 @@ CBString s_GroupName(unsigned uGid) {
     return CBString(gr.gr_name);
 }
 
+// The directory, last part and extension of the Linux path.
+void s_SplitPath(CFileInfo& info) {
+    int iSlash = info.sPath.reversefind('/', info.sPath.length() - 1);
+    info.sDirectory = iSlash >= 0 ? info.sPath.left(iSlash + 1) : CBString();
+    info.sBase = info.sPath.midstr(iSlash + 1, info.sPath.length());
+    int iDot = info.sBase.reversefind('.', info.sBase.length() - 1);
+    if (iDot >= 0) info.sExtension = info.sBase.midstr(iDot + 1, info.sBase.length());
+}
+
+// A table on a database server: what its catalogue row tells.
+int s_LocateTable(CFileInfo& info) {
+    CSqlTableInfo table;
+    int n;
+    try {
+        n = t_SqlStat(info.sPath.c_str(), table);
+    } catch (int e) {
+        n = e;
+    }
+    if (n == ENOENT || n == MORKA_EBADNAME) {
+        errno = ENOENT;
+        return 3030;
+    }
+    if (n) {
+        errno = EIO;
+        return n;
+    }
+    info.cDevice = DEV_DISK;
+    info.eOrg = table.header.eOrg;
+    info.uNumber1 = static_cast<unsigned>(table.header.nKeyLen);
+    info.uNumber2 = static_cast<unsigned>(table.header.nRecordSize);
+    info.nRecords = table.nRecords;
+    info.nSize = table.nSize;
+    info.tTime = table.tTime;
+    info.sText1 = "MariaDB";
+    s_SplitPath(info);
+    return 0;
+}
+
 }  // namespace
 
 int t_Locate(CFileInfo& info, char const* pszName) {
@@ -45,6 +85,7 @@ int t_Locate(CFileInfo& info, char const* pszName) {
         errno = ENOENT;
         return 3030;
     }
+    if (t_IsServerPath(info.sPath.c_str())) return s_LocateTable(info);
     struct stat st;
     if (::stat(info.sPath.c_str(), &st) != 0) {
         int iErr = errno;
@@ -70,11 +111,7 @@ int t_Locate(CFileInfo& info, char const* pszName) {
     char szLink[4096];
     ssize_t nLink = ::readlink(info.sPath.c_str(), szLink, sizeof szLink);
     if (nLink > 0) info.sLinkTarget = CBString(szLink, static_cast<int>(nLink));
-    int iSlash = info.sPath.reversefind('/', info.sPath.length() - 1);
-    info.sDirectory = iSlash >= 0 ? info.sPath.left(iSlash + 1) : CBString();
-    info.sBase = info.sPath.midstr(iSlash + 1, info.sPath.length());
-    int iDot = info.sBase.reversefind('.', info.sBase.length() - 1);
-    if (iDot >= 0) info.sExtension = info.sBase.midstr(iDot + 1, info.sBase.length());
+    s_SplitPath(info);
 
     CStoreHeader header;
     unsigned long long nRecords = 0;

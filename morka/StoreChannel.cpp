@@ -218,30 +218,10 @@ bool CStoreChannel::Write(std::string_view sKey, void const* pData, std::size_t 
 
 bool CStoreChannel::Delete(std::string_view sKey) { return Change(sKey, nullptr); }
 
-std::string CStoreChannel::Position() const {
-    if (m_ePos != CPos::At) return m_ePos == CPos::Start ? "S" : "E";
-    static char const s_szHex[] = "0123456789abcdef";
-    std::string s = "A";
-    for (unsigned char c : m_sPos) {
-        s += s_szHex[c >> 4];
-        s += s_szHex[c & 15];
-    }
-    return s;
-}
+std::string CStoreChannel::Position() const { return t_PositionText(m_ePos, m_sPos); }
 
 void CStoreChannel::SetPosition(std::string const& sPos) {
-    m_ePos = sPos == "E" ? CPos::End : CPos::Start;
-    m_sPos.clear();
-    if (sPos.empty() || sPos[0] != 'A' || sPos.size() % 2 == 0) return;
-    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
-    std::string sKey;
-    for (std::size_t i = 1; i + 1 < sPos.size(); i += 2) {
-        int iHigh = digit(sPos[i]), iLow = digit(sPos[i + 1]);
-        if (iHigh < 0 || iLow < 0) return;   // no position of ours: the start
-        sKey += static_cast<char>(iHigh * 16 + iLow);
-    }
-    m_sPos = std::move(sKey);
-    m_ePos = CPos::At;
+    m_ePos = t_PositionOf(sPos, m_sPos);
 }
 
 std::string CStoreChannel::Handover() const {

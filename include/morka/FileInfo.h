@@ -19,7 +19,7 @@ public:
     unsigned uUid = 0;                // owner's Linux user id
     long long tTime = 0;              // time of the last change, seconds since the epoch
     CBString sPath;                   // Linux path name
-    CBString sText1;                  // storage engine ("LMDB", "STDIO")
+    CBString sText1;                  // storage engine ("LMDB", "MariaDB", "STDIO")
     CBString sText2;                  // owner's user name ("" when unknown)
     CBString sName;                   // the name as given
     CBString sGroup;                  // group's name ("" when unknown)
@@ -38,7 +38,8 @@ public:
 // or the system error number. errno holds the system's reason on failure.
 int t_Locate(CFileInfo& info, char const* pszName);
 // Storage engine of a file by name: "LMDB" for keyed and record-number files,
-// "STDIO" for other files, "" when there is no such file.
+// "MariaDB" for those on a database server, "STDIO" for other files, "" when
+// there is no such file.
 CBString t_Engine(char const* pszName);
 // Fields fetched from the current record of a channel (nFields); -1 when
 // the channel is not open.

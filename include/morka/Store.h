@@ -48,12 +48,15 @@
 //
 // Store files belong on a local file system: LMDB's reader table and the
 // record lock table are shared memory of one machine, so programs on two
-// machines sharing a file over the network would not see each other.
+// machines sharing a file over the network would not see each other (files
+// shared between machines go to a database server: morka/SqlChannel.h).
 //
 // Within a process the environment of a file is shared by all its channels
 // (LMDB must not open one file twice in a process); after fork() a child
 // opens its own environment and lock description at its first use.
 #pragma once
+
+#include <morka/RecordChannel.h>
 
 #include <cstdint>
 #include <type_traits>
@@ -69,13 +72,6 @@ typedef struct MDB_val MDB_val;
 typedef unsigned int MDB_dbi;
 
 namespace morka {
-
-// Header of a store file.
-struct CStoreHeader {
-    int eOrg = 0;           // ORG_KEYED (string keys) or ORG_DIRECT (record numbers)
-    int nRecordSize = 0;    // record buffer size of the file's channels
-    int nKeyLen = 0;        // maximum string key length (0 for record numbers)
-};
 
 // Creates a new store file: eOrg ORG_KEYED with a maximum key length of 1 to
 // 510 bytes, or ORG_DIRECT or ORG_ISAM (key length ignored; an ISAM file's
@@ -239,59 +235,44 @@ struct CHeldLock {
 // another layout.
 std::vector<CHeldLock> t_RecordLocksHeld(char const* pszPath);
 
-// A channel's view of a store: the position in key order, the record it holds
-// locked, its lock description. Keys are the logical keys: the key bytes of a
-// string-keyed file, t_RecnoKey(n) of a record-number file. Operations return
-// false when another channel holds the record (nothing is changed then) and
-// raise 1025 for a missing key, 1063 at the end of the file, or an error of
-// the storage layer. Every operation first lets go of the record held by the
-// previous one, unless it is the same record.
-class CStoreChannel {
+// A channel's view of a store (the operations of morka/RecordChannel.h): the
+// position in key order, the record it holds locked, its lock description.
+// Every operation first lets go of the record held by the previous one,
+// unless it is the same record.
+class CStoreChannel final : public CRecordChannel {
 public:
     CStoreChannel() = default;
-    ~CStoreChannel();
+    ~CStoreChannel() override;
     CStoreChannel(CStoreChannel const&) = delete;
     CStoreChannel& operator=(CStoreChannel const&) = delete;
 
-    // Opens the file; bWrite: the channel may write, and the records it
-    // reads are held for it. Raises as CStore::Open.
-    void Open(char const* pszPath, bool bWrite);
-    void Close();
+    // Raises as CStore::Open.
+    void Open(char const* pszPath, bool bWrite) override;
+    void Close() override;
     bool IsOpen() const { return m_pStore != nullptr; }
-    CStoreHeader const& Header() const;
+    CStoreHeader const& Header() const override;
     CStore& Store() const { return *m_pStore; }
 
-    // The record with this key. The position moves to the key even when it
-    // is missing, so NEXT then gives the first record after it.
-    bool ReadKey(std::string_view sKey, std::string& sRecord);
-    // The record after (before) the position; the first (last) one. The key
-    // found is returned in sKey and becomes the position. At the end 1063 is
-    // raised and the position moves past the end (before the start), so that
-    // PREV (NEXT) then gives the last (first) record.
-    bool ReadNext(std::string& sKey, std::string& sRecord);
-    bool ReadPrev(std::string& sKey, std::string& sRecord);
-    bool ReadFirst(std::string& sKey, std::string& sRecord);
-    bool ReadLast(std::string& sKey, std::string& sRecord);
-    // Stores (replaces) the record. Writes and deletes leave the position.
-    bool Write(std::string_view sKey, void const* pData, std::size_t nLen);
-    // Removes the record (1025 when missing).
-    bool Delete(std::string_view sKey);
-    // Lets go of the record held.
-    void Unlock();
-    unsigned long long Count();
-    // The position as text ("S" start, "E" end, "A" and the stored key in
-    // hexadecimal), and back: what a linked program inherits.
-    std::string Position() const;
-    void SetPosition(std::string const& sPos);
+    bool ReadKey(std::string_view sKey, std::string& sRecord) override;
+    bool ReadNext(std::string& sKey, std::string& sRecord) override;
+    bool ReadPrev(std::string& sKey, std::string& sRecord) override;
+    bool ReadFirst(std::string& sKey, std::string& sRecord) override;
+    bool ReadLast(std::string& sKey, std::string& sRecord) override;
+    bool Write(std::string_view sKey, void const* pData, std::size_t nLen) override;
+    bool Delete(std::string_view sKey) override;
+    void Unlock() override;
+    unsigned long long Count() override;
+    std::string Position() const override;
+    void SetPosition(std::string const& sPos) override;
     // LINK: position, held record and lock slot as text, and the new
     // program's side: opens the store and takes them over (a slot that
     // cannot be taken over gives a fresh one and no held record). Adopt
     // raises as Open.
-    std::string Handover() const;
-    void Adopt(char const* pszPath, bool bWrite, std::string const& sHandover);
+    std::string Handover() const override;
+    void Adopt(char const* pszPath, bool bWrite, std::string const& sHandover) override;
 
 private:
-    enum class CPos { Start, At, End };
+    using CPos = CRecordPos;
     enum class CStep { Next, Prev, First, Last };
     bool Step(CStep eStep, std::string& sKey, std::string& sRecord);
     // Writes (pData) or deletes (null) the record of sKey under its lock.

@@ -65,6 +65,7 @@ std::vector<CTaskEntry> t_TaskList();
 enum : int {
     MORKA_EPRIV = 1000,        // privilege level too low
     MORKA_ENOCHANNEL = 1003,   // no free channel
+    MORKA_ENODEVICE = 1005,    // device not available (a database server out of reach)
     MORKA_EBADNAME = 1009,     // empty or malformed file name
     MORKA_EBADORG = 1011,      // organisation unknown or unfit for the statement
     MORKA_ERESOURCE = 1014,    // resource exhausted (storage engine tables)

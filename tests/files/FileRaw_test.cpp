@@ -1,5 +1,6 @@
 // Raw record statements and the file CALL routines on real files.
 #include "io/IoFixture.h"
+#include "support/EngineDrive.h"
 
 #include <velbra/FileCalls.h>
 #include <velbra/FileRawApi.h>
@@ -24,9 +25,24 @@ protected:
     }
 };
 
+// The keyed raw statements on either engine (files on drive D).
+class FileRawKeyed : public CEngineTest<CIoTest> {
+protected:
+    void SetUp() override {
+        CEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Create("k.dat:D", ORG_KEYED, 128, 8);
+        Create("d.dat:D", ORG_DIRECT, 16, 0);
+        Open(1, "k.dat:D", ORG_KEYED, ACC_UPDATE, 0);
+        Open(2, "d.dat:D", ORG_RAW, ACC_UPDATE, 0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, FileRawKeyed, ::testing::Values(CEngine::Local, CEngine::Server), b_EngineName);
+
 }  // namespace
 
-TEST_F(FileRaw, KeyedReadsReturnTheBufferPositionalReadsTheRecord) {
+TEST_P(FileRawKeyed, KeyedReadsReturnTheBufferPositionalReadsTheRecord) {
     RawWriteKey(1, "b", "short");
     RawWriteKey(1, "a", CBString("x\0y", 3));
     CBString sRec, sKey;
@@ -53,7 +69,7 @@ TEST_F(FileRaw, KeyedReadsReturnTheBufferPositionalReadsTheRecord) {
     EXPECT_EQ(int(i), 7);
     EXPECT_TRUE(x == CDfp(7));
     EXPECT_EQ(sRec, "seven");
-    Open(3, "d.dat", ORG_DIRECT, ACC_INPUT, 0);
+    Open(3, "d.dat:D", ORG_DIRECT, ACC_INPUT, 0);
     EXPECT_EQ(b_Raised([&] { RawReadKey(3, CInt32(7), sRec); }), 32) << "raw record numbers want organisation 0x200";
 }
 

@@ -2,6 +2,7 @@
 // KEY/WRITE KEY/DELETE, positional reads with every kind of key variable,
 // key rules, errors through the handler (as BASIC numbers), UNGET.
 #include "io/IoFixture.h"
+#include "support/EngineDrive.h"
 
 #include <velbra/FileRecord.h>
 
@@ -25,6 +26,21 @@ protected:
         Open(2, "rel.dat", ORG_DIRECT, ACC_UPDATE, 0);
     }
 };
+
+// The keyed statements on either engine (files on drive D).
+class FileKeyed : public CEngineTest<CIoTest> {
+protected:
+    void SetUp() override {
+        CEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(b_Raised([] { Create("cust.dat:D", ORG_KEYED, 64, 8); }), 0);
+        ASSERT_EQ(b_Raised([] { Create("rel.dat:D", ORG_DIRECT, 32, 0); }), 0);
+        Open(1, "cust.dat:D", ORG_KEYED, ACC_UPDATE, 0);
+        Open(2, "rel.dat:D", ORG_DIRECT, ACC_UPDATE, 0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, FileKeyed, ::testing::Values(CEngine::Local, CEngine::Server), b_EngineName);
 
 }  // namespace
 
@@ -151,7 +167,7 @@ TEST_F(FileRecord, TornLastRecordIsNeverRead) {
     EXPECT_EQ(b_ReadFile("text.dat"), "a line\r\nend\tx");
 }
 
-TEST_F(FileRecord, KeyedRecordsAndKeyRules) {
+TEST_P(FileKeyed, KeyedRecordsAndKeyRules) {
     CBString sCity("Basel");
     WriteKey(1, "K0001", "sd", &sCity, static_cast<dfp_t>(100.25));
     WriteKey(1, "K0002", "sd", &(sCity = "Bern"), static_cast<dfp_t>(-3));
@@ -195,7 +211,7 @@ TEST_F(FileRecord, KeyedRecordsAndKeyRules) {
     EXPECT_EQ(b_Raised([&] { ReadKey(1, "K0002", "s", &s); }), 64);
 }
 
-TEST_F(FileRecord, PositionalReadsReturnTheKeyFound) {
+TEST_P(FileKeyed, PositionalReadsReturnTheKeyFound) {
     for (char const* psz : {"b", "a", "c"}) WriteKey(1, psz, "z", psz);
     for (int n : {70000, 5, 300}) WriteKey(2, CInt32(n), "l", n);
     CBString sKey, s;

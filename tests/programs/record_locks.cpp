@@ -1,4 +1,5 @@
-// Programs sharing one keyed file "cust.dat" (made by "create").
+// Programs sharing one keyed file "cust.dat:D" (made by "create"; drive D is
+// the working directory or a database on a server, as the case chooses).
 //   create               makes the file with record A and the counter C = 0
 //   hold SECONDS         READ KEY A on an update channel (held), leaves the
 //                        flag file held.flag, keeps A for SECONDS, then ends
@@ -44,13 +45,13 @@ int main(int argc, char** argv) {
     CBString s;
     CInt32 n;
     if (std::strcmp(pszMode, "create") == 0) {
-        Create("cust.dat", ORG_KEYED, 128, 8);
-        Open(1, "cust.dat", ORG_KEYED, ACC_UPDATE, 0);
+        Create("cust.dat:D", ORG_KEYED, 128, 8);
+        Open(1, "cust.dat:D", ORG_KEYED, ACC_UPDATE, 0);
         WriteKey(1, "A", "z", "alpha");
         WriteKey(1, "C", "l", 0);
         b_Terminate(0);
     }
-    Open(1, "cust.dat", ORG_KEYED, ACC_UPDATE, 0);
+    Open(1, "cust.dat:D", ORG_KEYED, ACC_UPDATE, 0);
     if (std::strcmp(pszMode, "hold") == 0) {
         ReadKey(1, "A", "s", &s);
         Open(2, "held.flag", ORG_SEQUENTIAL, ACC_OUTPUT, 0);

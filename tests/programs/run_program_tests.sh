@@ -36,6 +36,29 @@ expect_no_out() { ! grep -qE -- "$1" <<<"$OUT" || fail "output has /$1/"; }
 # expect_exact TEXT: the whole output equals TEXT.
 expect_exact() { [ "$OUT" = "$1" ] || fail "output differs from expected: $(printf '%q' "$1")"; }
 
+# server_drive LETTER: points drive LETTER (b_drive_LETTER) at a fresh
+# database on the private MariaDB server of $DBSTORE_SERVER_DIR, with a
+# credentials file in $WORK; false when there is no such server. The
+# database is dropped after the case.
+SERVER_DBS=""
+SERVER_DRIVES=""
+server_sql() {
+    mariadb --no-defaults -h127.0.0.1 -P"$(cat "$DBSTORE_SERVER_DIR/port")" -uvelbra -pvelbra-pw -e "$1"
+}
+server_drive() {
+    [ -n "${DBSTORE_SERVER_DIR:-}" ] && [ -f "$DBSTORE_SERVER_DIR/port" ] || return 1
+    local port db
+    port=$(cat "$DBSTORE_SERVER_DIR/port")
+    db="vp_$$_${FLAVOUR}_$1_$RANDOM"
+    server_sql "CREATE DATABASE $db" || return 1
+    SERVER_DBS="$SERVER_DBS $db"
+    SERVER_DRIVES="$SERVER_DRIVES b_drive_$1"
+    printf 'velbra@127.0.0.1:%s velbra-pw\n' "$port" >"$WORK/credentials"
+    chmod 600 "$WORK/credentials"
+    export b_dbcredentials="$WORK/credentials"
+    export "b_drive_$1=mariadb://velbra@127.0.0.1:$port/$db"
+}
+
 for case_file in "$SRC"/*.case; do
     CASE=$(basename "$case_file" .case)
     WORK=$(mktemp -d)
@@ -44,6 +67,11 @@ for case_file in "$SRC"/*.case; do
     cases=$((cases + 1))
     # shellcheck source=/dev/null
     source "$case_file"
+    for db in $SERVER_DBS; do server_sql "DROP DATABASE IF EXISTS $db"; done
+    SERVER_DBS=""
+    for drive in $SERVER_DRIVES; do unset "$drive"; done
+    SERVER_DRIVES=""
+    unset b_dbcredentials
     rm -rf "$WORK"
 done
 echo "$cases program test cases, $failures failures ($FLAVOUR)"

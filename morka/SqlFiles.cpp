@@ -1,0 +1,185 @@
+// SqlFiles: CREATE, ERASE, RENAME, TRUNCATE and COPY of server tables, and
+// the header a table carries in its comment. Statements that change table
+// definitions end the open transaction on the server, so they commit it
+// first (every record the program held is let go). COPY builds the copy
+// under a temporary name and renames it into place (an existing target is
+// swapped out in the same rename), so a failed copy leaves the target as it
+// was.
+#include "SqlChannel.h"
+
+#include <morka/FileMngr.h>
+#include <morka/System.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace morka {
+
+namespace {
+
+constexpr int MAX_KEY_LEN = 510;
+constexpr int MAX_RECORD_SIZE = 4 << 20;
+
+CSqlTarget s_Target(char const* pszPath) {
+    CSqlTarget target;
+    if (int n = t_SqlParsePath(pszPath, target)) throw n;
+    return target;
+}
+
+bool s_SameServer(CSqlTarget const& a, CSqlTarget const& b) {
+    return a.sUser == b.sUser && a.sHost == b.sHost && a.nPort == b.nPort;
+}
+
+// A statement that changes definitions, after the open transaction.
+void s_Ddl(CSqlLink& link, std::string const& sSql) {
+    link.Commit();
+    link.Exec(sSql);
+    link.Changed();
+}
+
+// The row of the table in the server's catalogue: its comment, bytes and
+// time of the last change; false when it is missing.
+bool s_Catalogue(CSqlLink& link, CSqlTarget const& target, std::string& sComment, CSqlTableInfo* pInfo = nullptr) {
+    // Names hold only checked characters (no quote, no backslash).
+    CSqlResult result = link.Query(
+        "SELECT TABLE_COMMENT, COALESCE(DATA_LENGTH + INDEX_LENGTH, 0), "
+        "COALESCE(UNIX_TIMESTAMP(COALESCE(UPDATE_TIME, CREATE_TIME)), 0) FROM information_schema.TABLES "
+        "WHERE TABLE_SCHEMA = '" + target.sDb + "' AND TABLE_NAME = '" + target.sTable + "'");
+    CSqlRow row;
+    if (!result.Next(row)) return false;
+    sComment.assign(row.aFields[0]);
+    if (pInfo) {
+        pInfo->nSize = std::strtoull(std::string(row.aFields[1]).c_str(), nullptr, 10);
+        pInfo->tTime = std::strtoll(std::string(row.aFields[2]).c_str(), nullptr, 10);
+    }
+    return true;
+}
+
+// The header a table comment holds; 1011 when it holds none.
+int s_Header(std::string const& sComment, CStoreHeader& header) {
+    CStoreHeader h;
+    char cEnd = 0;
+    if (std::sscanf(sComment.c_str(), "morka:%d:%d:%d%c", &h.eOrg, &h.nRecordSize, &h.nKeyLen, &cEnd) != 3)
+        return MORKA_EBADORG;
+    if ((h.eOrg != ORG_KEYED && h.eOrg != ORG_DIRECT) || h.nRecordSize < 1 || h.nRecordSize > MAX_RECORD_SIZE ||
+        h.nKeyLen < 0 || h.nKeyLen > MAX_KEY_LEN)
+        return MORKA_EBADORG;
+    header = h;
+    return 0;
+}
+
+}  // namespace
+
+void t_SqlCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen) {
+    CSqlTarget target = s_Target(pszPath);
+    if (nRecordSize < 1 || nRecordSize > MAX_RECORD_SIZE) throw static_cast<int>(MORKA_EBUFFER);
+    if (eOrg == ORG_KEYED && (nKeyLen < 1 || nKeyLen > MAX_KEY_LEN)) throw static_cast<int>(MORKA_EKEY);
+    if (eOrg != ORG_KEYED && eOrg != ORG_DIRECT) throw static_cast<int>(MORKA_EBADORG);
+    if (eOrg == ORG_DIRECT) nKeyLen = 0;
+    char szComment[64];
+    std::snprintf(szComment, sizeof szComment, "morka:%d:%d:%d", eOrg, nRecordSize, nKeyLen);
+    std::string sKey = eOrg == ORG_DIRECT ? "BIGINT" : "VARBINARY(" + std::to_string(nKeyLen) + ")";
+    std::string sSql = "CREATE TABLE " + t_SqlTableName(target) + " (k " + sKey +
+                       " NOT NULL, r LONGBLOB NOT NULL, PRIMARY KEY (k)) ENGINE=InnoDB COMMENT='" + szComment + "'";
+    CSqlLink& link = CSqlLink::Get(target);
+    link.Run([&] {
+        s_Ddl(link, sSql);
+        return true;
+    });
+}
+
+int t_SqlInfo(char const* pszPath, CStoreHeader& header) {
+    CSqlTarget target = s_Target(pszPath);
+    CSqlLink& link = CSqlLink::Get(target);
+    std::string sComment;
+    if (!link.Run([&] { return s_Catalogue(link, target, sComment); })) return ENOENT;
+    return s_Header(sComment, header);
+}
+
+int t_SqlStat(char const* pszPath, CSqlTableInfo& info) {
+    CSqlTarget target = s_Target(pszPath);
+    CSqlLink& link = CSqlLink::Get(target);
+    std::string sComment;
+    if (!link.Run([&] { return s_Catalogue(link, target, sComment, &info); })) return ENOENT;
+    if (int n = s_Header(sComment, info.header)) return n;
+    info.nRecords = link.Run([&] { return t_SqlCount(link, t_SqlTableName(target)); });
+    return 0;
+}
+
+unsigned long long t_SqlCount(CSqlLink& link, std::string const& sTable) {
+    CSqlResult result = link.Query("SELECT COUNT(*) FROM " + sTable);
+    CSqlRow row;
+    return result.Next(row) ? std::strtoull(std::string(row.aFields[0]).c_str(), nullptr, 10) : 0ULL;
+}
+
+void t_SqlRemove(char const* pszPath) {
+    CSqlTarget target = s_Target(pszPath);
+    CSqlLink& link = CSqlLink::Get(target);
+    link.Run([&] {
+        s_Ddl(link, "DROP TABLE " + t_SqlTableName(target));
+        return true;
+    });
+}
+
+void t_SqlRename(char const* pszFrom, char const* pszTo) {
+    CSqlTarget from = s_Target(pszFrom);
+    if (!t_IsServerPath(pszTo)) throw static_cast<int>(EXDEV);
+    CSqlTarget to = s_Target(pszTo);
+    if (!s_SameServer(from, to)) throw static_cast<int>(EXDEV);
+    CSqlLink& link = CSqlLink::Get(from);
+    link.Run([&] {
+        s_Ddl(link, "RENAME TABLE " + t_SqlTableName(from) + " TO " + t_SqlTableName(to));
+        return true;
+    });
+}
+
+void t_SqlClear(char const* pszPath) {
+    CSqlTarget target = s_Target(pszPath);
+    CSqlLink& link = CSqlLink::Get(target);
+    link.Run([&] {
+        link.Commit();
+        link.Exec("DELETE FROM " + t_SqlTableName(target));
+        link.Changed();
+        return true;
+    });
+}
+
+void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace) {
+    CSqlTarget from = s_Target(pszFrom);
+    if (!t_IsServerPath(pszTo)) throw static_cast<int>(EXDEV);
+    CSqlTarget to = s_Target(pszTo);
+    if (!s_SameServer(from, to)) throw static_cast<int>(EXDEV);
+    CSqlTarget temp = to, old = to;
+    temp.sTable = "velbra_copy_" + std::to_string(::getpid());
+    old.sTable = "velbra_old_" + std::to_string(::getpid());
+    CSqlLink& link = CSqlLink::Get(from);
+    link.Run([&] {
+        std::string sComment;
+        bool bExists = s_Catalogue(link, to, sComment);
+        if (bExists && !bReplace) throw static_cast<int>(EEXIST);
+        s_Ddl(link, "DROP TABLE IF EXISTS " + t_SqlTableName(temp));
+        try {
+            s_Ddl(link, "CREATE TABLE " + t_SqlTableName(temp) + " LIKE " + t_SqlTableName(from));
+            link.Exec("INSERT INTO " + t_SqlTableName(temp) + " SELECT * FROM " + t_SqlTableName(from));
+            if (bExists) {
+                s_Ddl(link, "RENAME TABLE " + t_SqlTableName(to) + " TO " + t_SqlTableName(old) + ", " +
+                                t_SqlTableName(temp) + " TO " + t_SqlTableName(to));
+                s_Ddl(link, "DROP TABLE " + t_SqlTableName(old));
+            } else {
+                s_Ddl(link, "RENAME TABLE " + t_SqlTableName(temp) + " TO " + t_SqlTableName(to));
+            }
+        } catch (CSqlError const&) {
+            try {
+                link.Exec("DROP TABLE IF EXISTS " + t_SqlTableName(temp));
+            } catch (CSqlError const&) {
+                // The connection is gone: the retry or the next copy drops it.
+            }
+            throw;
+        }
+        return true;
+    });
+}
+
+}  // namespace morka
