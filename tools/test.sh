@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite: both flavours in a normal build, the same suite in a
-# sanitizer build (ASan + UBSan), a Release build of everything (-O3 brings
-# warnings of its own), and a check that an installed run-time builds and
-# runs programs with pkg-config and with its CMake package. Warnings are
-# errors in every build here (VELBRA_WERROR).
+# sanitizer build (ASan + UBSan), a Release build of the libraries, tools and
+# benchmarks (-O3 brings warnings of its own), and a check that an installed
+# run-time builds and runs programs with pkg-config and with its CMake
+# package. Warnings are errors in every build here (VELBRA_WERROR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -19,8 +19,10 @@ ASAN_OPTIONS=detect_leaks=1:handle_segv=0:allow_user_segv_handler=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" -j"$jobs" --output-on-failure
 
-echo "== Release build (both flavours, tests and benchmarks)"
-"$root/tools/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVELBRA_WERROR=ON
+echo "== Release build (both flavours: libraries, tools, examples, benchmarks)"
+# The tests were built and run twice above; here -O3's own warnings are
+# looked for in what users build and run, which keeps the suite's time down.
+"$root/tools/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVELBRA_WERROR=ON -DVELBRA_TESTS=OFF
 
 echo "== fuzz targets, briefly (libFuzzer, clang)"
 "$root/tools/run_fuzz.sh" 10
