@@ -219,6 +219,31 @@ bool CSqlChannel::Delete(std::string_view sKey) {
     return Change(sKey, sSql, true);
 }
 
+// One statement for the whole batch (a multi-row upsert is atomic alone).
+void CSqlChannel::Load(CRecordBatch const& aBatch) {
+    CSqlLink& link = Link();
+    if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
+    if (aBatch.empty()) return;
+    m_sSql = "INSERT INTO " + m_sTable + " (k, r) VALUES ";
+    char const* pszOpen = "(";
+    for (auto const& [sKey, sRecord] : aBatch) {
+        m_sSql += pszOpen;
+        pszOpen = ", (";
+        AppendKey(m_sSql, sKey);
+        m_sSql += ", ";
+        t_SqlHex(m_sSql, sRecord);
+        m_sSql += ')';
+    }
+    m_sSql += " ON DUPLICATE KEY UPDATE r = VALUES(r)";
+    link.Run([&] {
+        LetGo();
+        if (!link.TryExec(m_sSql)) throw static_cast<int>(MORKA_ERECLOCKED);
+        link.Changed();
+        link.Commit();
+        return true;
+    });
+}
+
 unsigned long long CSqlChannel::Count() {
     CSqlLink& link = Link();
     return link.Run([&] { return t_SqlCount(link, m_sTable); });

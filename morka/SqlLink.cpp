@@ -140,6 +140,15 @@ int t_SqlParsePath(char const* pszPath, CSqlTarget& target) {
     return 0;
 }
 
+std::string t_SqlPath(CSqlTarget const& target) {
+    return SCHEME + target.sUser + "@" + target.sHost + ":" + std::to_string(target.nPort) + "/" + target.sDb + "/" +
+           target.sTable;
+}
+
+bool t_SqlSameServer(CSqlTarget const& a, CSqlTarget const& b) {
+    return a.sUser == b.sUser && a.sHost == b.sHost && a.nPort == b.nPort;
+}
+
 std::string t_SqlTableName(CSqlTarget const& target) { return "`" + target.sDb + "`.`" + target.sTable + "`"; }
 
 void t_SqlHex(std::string& sSql, std::string_view sBytes) {

@@ -49,6 +49,11 @@ bool t_IsServerPath(char const* pszPath);
 // Parses a server path; 0, or 1009 when it is malformed (bad characters in
 // a name, names too long, a bad port).
 int t_SqlParsePath(char const* pszPath, CSqlTarget& target);
+// The path of a parsed target (the port always written).
+std::string t_SqlPath(CSqlTarget const& target);
+// True when two targets are on one server as one user (one connection can
+// reach both databases).
+bool t_SqlSameServer(CSqlTarget const& a, CSqlTarget const& b);
 // The table name quoted for SQL ("`db`.`table`"), from checked names.
 std::string t_SqlTableName(CSqlTarget const& target);
 // Appends the bytes as an SQL hexadecimal literal (X'...').
