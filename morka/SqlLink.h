@@ -152,7 +152,7 @@ private:
 
     CSqlTarget m_target;     // server and database (no table)
     MYSQL* m_pMysql = nullptr;
-    int m_iPid = 0;          // process that made the connection
+    unsigned m_uGeneration = 0;  // fork generation of the process that made the connection
     bool m_bTxn = false;
     unsigned long long m_nTxn = 0;
     unsigned m_nHolders = 0;

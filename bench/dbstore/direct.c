@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 enum { PAGE_ROWS = 100 };
 
@@ -21,12 +20,6 @@ struct run {
     size_t nLast;
     unsigned uError;    /* first failure */
 };
-
-static double s_Wall(void) {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
 
 static void s_Append(struct run* r, char const* z, size_t n) {
     if (r->n + n > r->nCap) return; /* sized for the longest statement by the caller */
@@ -128,7 +121,7 @@ static void s_Page(struct run* r, int bFirst, char const* zNumber) {
 }
 
 unsigned dbstore_direct_phases(MYSQL* p, char const* zTable, struct dbstore_orders const* pOrders, char const* azKeys,
-                               int nKeyLen, int nRecordSize, double adTimes[6]) {
+                               int nKeyLen, int nRecordSize, double (*pfnClock)(void), double adTimes[6]) {
     struct run r;
     struct keys keys;
     char* zRecord = malloc((size_t)nRecordSize);
@@ -162,51 +155,51 @@ unsigned dbstore_direct_phases(MYSQL* p, char const* zTable, struct dbstore_orde
     s_Exec(&r);
 
     /* WRITE KEY: one committed upsert each. */
-    t0 = s_Wall();
+    t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; ++i) s_Upsert(&r, s_Key(&keys, pOrders->aWrite[i]), nKeyLen, zRecord, nRecordSize);
-    adTimes[0] = s_Wall() - t0;
+    adTimes[0] = pfnClock() - t0;
 
     /* READ KEY on an update channel: each record held by a row lock until
      * the next read lets go of it. */
-    t0 = s_Wall();
+    t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; ++i) {
         if (i > 0) s_Sql(&r, "COMMIT");
         s_Sql(&r, "START TRANSACTION");
         s_Select(&r, s_Key(&keys, pOrders->aRead[i]), nKeyLen, " FOR UPDATE NOWAIT");
     }
     s_Sql(&r, "COMMIT");
-    adTimes[1] = s_Wall() - t0;
+    adTimes[1] = pfnClock() - t0;
 
     /* READ KEY on an input channel: a record held elsewhere is refused. */
-    t0 = s_Wall();
+    t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; ++i) s_Select(&r, s_Key(&keys, pOrders->aRead[i]), nKeyLen, " LOCK IN SHARE MODE NOWAIT");
-    adTimes[2] = s_Wall() - t0;
+    adTimes[2] = pfnClock() - t0;
 
     /* READ NEXT on an update channel: one held record at a time. */
-    t0 = s_Wall();
+    t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; ++i) {
         if (i > 0) s_Sql(&r, "COMMIT");
         s_Sql(&r, "START TRANSACTION");
         s_Page(&r, i == 0, "1 FOR UPDATE NOWAIT");
     }
     s_Sql(&r, "COMMIT");
-    adTimes[3] = s_Wall() - t0;
+    adTimes[3] = pfnClock() - t0;
 
     /* READ NEXT on an input channel: pages read ahead. */
     snprintf(zNumber, sizeof zNumber, "%d", PAGE_ROWS);
-    t0 = s_Wall();
+    t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; i += PAGE_ROWS) s_Page(&r, i == 0, zNumber);
-    adTimes[4] = s_Wall() - t0;
+    adTimes[4] = pfnClock() - t0;
 
     /* Rewrites: READ KEY holds the record, WRITE KEY replaces it and commits. */
-    t0 = s_Wall();
+    t0 = pfnClock();
     for (i = 0; i < pOrders->nRewrites; ++i) {
         s_Sql(&r, "START TRANSACTION");
         s_Select(&r, s_Key(&keys, pOrders->aRewrite[i]), nKeyLen, " FOR UPDATE NOWAIT");
         s_Upsert(&r, s_Key(&keys, pOrders->aRewrite[i]), nKeyLen, zRewritten, nRecordSize);
         s_Sql(&r, "COMMIT");
     }
-    adTimes[5] = s_Wall() - t0;
+    adTimes[5] = pfnClock() - t0;
 
     r.n = 0;
     s_Text(&r, "DROP TABLE ");

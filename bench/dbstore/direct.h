@@ -22,11 +22,11 @@ struct dbstore_orders {
 
 /* Runs the six phases on a new table zTable of the connection's database
  * (dropped at the end): azKeys holds nRecords keys of nKeyLen bytes each,
- * records are nRecordSize bytes. The wall-clock seconds of each phase go
- * to adTimes[0..5]. Returns 0, or the client library's error number of the
- * first statement that failed. */
+ * records are nRecordSize bytes. The seconds of each phase by the clock
+ * pfnClock go to adTimes[0..5]. Returns 0, or the client library's error
+ * number of the first statement that failed. */
 unsigned dbstore_direct_phases(MYSQL* p, char const* zTable, struct dbstore_orders const* pOrders, char const* azKeys,
-                               int nKeyLen, int nRecordSize, double adTimes[6]);
+                               int nKeyLen, int nRecordSize, double (*pfnClock)(void), double adTimes[6]);
 
 #ifdef __cplusplus
 }
