@@ -6,8 +6,9 @@
 // the statements on a local store file.
 //
 // Clocks. Two measures of each phase: the CPU time of this process and of
-// every thread of the server together (the server does most of the work in
-// another process), which a busy machine hardly moves; and wall-clock time,
+// the server's thread of its connection together (the server does most of
+// the work in another process), which a busy machine hardly moves (found in
+// /proc from the thread id the server tells); and wall-clock time,
 // what a program waits, which also holds the scheduling of the two processes
 // (on a machine with more runnable processes than cores it swings widely).
 //
@@ -29,7 +30,7 @@
 // log to disk once a second instead of at every commit
 // (innodb_flush_log_at_trx_commit = 2, put back afterwards): a disk's sync
 // time is the same for both sides and swings with the machine's other work.
-// BENCH_DBSTORE_REPEATS sets the rounds (default 7).
+// BENCH_DBSTORE_REPEATS sets the rounds (default 11).
 #include "BenchRecords.h"
 #include "dbstore/direct.h"
 
@@ -37,7 +38,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,31 +49,29 @@ namespace {
 constexpr int RECORDS = 2000;
 constexpr int REWRITES = 500;
 constexpr int KEY_LEN = 16;
-constexpr int DEFAULT_REPEATS = 7;
+constexpr int DEFAULT_REPEATS = 11;
 
 int s_iServerPid = 0;
+int s_iServerTid = 0;  // the server's thread of the connection being timed (0: none)
 
 double s_Wall() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// CPU seconds of this process and of every thread of the server (the first
-// field of each thread's schedstat: nanoseconds on a CPU).
+// CPU seconds of this process and of the server's thread that serves the
+// connection being timed (the first field of the thread's schedstat:
+// nanoseconds on a CPU). The server's background threads are left out: what
+// they do (purging, flushing) is the same for both sides and comes at
+// moments of its own.
 double s_CpuBoth() {
     double t = t_CpuNow();
-    std::string sTasks = "/proc/" + std::to_string(s_iServerPid) + "/task";
-    DIR* pDir = ::opendir(sTasks.c_str());
-    if (!pDir) return t;
+    if (s_iServerTid == 0) return t;
+    std::string sPath = "/proc/" + std::to_string(s_iServerPid) + "/task/" + std::to_string(s_iServerTid) + "/schedstat";
     unsigned long long nNanos = 0;
-    while (dirent* pEntry = ::readdir(pDir)) {
-        if (pEntry->d_name[0] == '.') continue;
-        unsigned long long n = 0;
-        if (FILE* fp = std::fopen((sTasks + "/" + pEntry->d_name + "/schedstat").c_str(), "r")) {
-            if (std::fscanf(fp, "%llu", &n) == 1) nNanos += n;
-            std::fclose(fp);
-        }
+    if (FILE* fp = std::fopen(sPath.c_str(), "r")) {
+        if (std::fscanf(fp, "%llu", &nNanos) != 1) nNanos = 0;
+        std::fclose(fp);
     }
-    ::closedir(pDir);
     return t + static_cast<double>(nNanos) / 1e9;
 }
 
@@ -125,6 +123,7 @@ constexpr CClockFn s_apfnClock[CLOCK_COUNT] = {s_CpuBoth, s_Wall};
 
 // The times of every round: aRounds[clock][side][round].
 struct CServerRun {
+    int aiTid[SIDE_COUNT] = {};  // the server's thread of each side's connection
     std::vector<CPhaseTimes> aRounds[CLOCK_COUNT][SIDE_COUNT];
     std::string sError;
 };
@@ -196,6 +195,8 @@ CServerRun const& s_Run() {
                                  "USE " + sDb, std::string("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
                                  std::string("SET SESSION innodb_lock_wait_timeout = 0")})
             if (mysql_real_query(in.pMysql, sSql.data(), sSql.size()) != 0) r.sError = mysql_error(in.pMysql);
+        r.aiTid[SIDE_DIRECT] =
+            std::atoi(s_Value(in.pMysql, "SELECT TID FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()").c_str());
         CBenchDir dir;
         {
             std::ofstream cred("credentials");
@@ -210,9 +211,15 @@ CServerRun const& s_Run() {
                 for (int i = 0; i < SIDE_COUNT && r.sError.empty(); ++i) {
                     auto eSide = static_cast<CSide>((i + std::max(iRound, 0)) % SIDE_COUNT);
                     CPhaseTimes times;
+                    s_iServerTid = r.aiTid[eSide];
                     if (!s_RunSide(eSide, eClock, in, times, r.sError)) break;
                     if (iRound >= 0) r.aRounds[eClock][eSide].push_back(times);
                 }
+                // The statements' connection is made in the warm-up round and kept.
+                if (iRound < 0)
+                    r.aiTid[SIDE_SERVER] = std::atoi(s_Value(in.pMysql, "SELECT TID FROM information_schema.PROCESSLIST "
+                                                                        "WHERE DB = '" + sDb + "' AND ID <> CONNECTION_ID()")
+                                                         .c_str());
             }
         }
         for (std::string sSql : {"DROP DATABASE " + sDb, "SET GLOBAL innodb_flush_log_at_trx_commit = " + sFlush})
