@@ -306,15 +306,19 @@ TEST_P(FileEnginesTransfer, CopyAndRenameCarryEveryRecordAcross) {
         CRecordBatch aSource = Dump(c.pszFrom);
         ASSERT_EQ(aSource.size(), 300u);
 
+        // A record held by another channel is copied as last written,
+        // without a wait.
+        std::string sFrom = Path(c.pszFrom), sHeld;
+        std::unique_ptr<CRecordChannel> pCh = t_NewRecordChannel(sFrom.c_str());
+        pCh->Open(sFrom.c_str(), true);
+        ASSERT_TRUE(pCh->ReadKey(aSource[0].first, sHeld));
         ASSERT_EQ(t_Copy(c.pszFrom, c.pszTo, false, false, nullptr, nullptr), 0);
+        pCh->Unlock();
         EXPECT_EQ(Dump(c.pszTo), aSource);
         ExpectSameHeader(c.pszFrom, c.pszTo);
         EXPECT_EQ(t_Copy(c.pszFrom, c.pszTo, false, false, nullptr, nullptr), EEXIST) << "no replace";
 
         // A changed source replaces the copy, which holds nothing else.
-        std::string sFrom = Path(c.pszFrom);
-        std::unique_ptr<CRecordChannel> pCh = t_NewRecordChannel(sFrom.c_str());
-        pCh->Open(sFrom.c_str(), true);
         ASSERT_TRUE(pCh->Delete(aSource[5].first));
         ASSERT_TRUE(pCh->Write(aSource[9].first, "changed", 7));
         pCh->Close();
