@@ -70,6 +70,16 @@ void CSqlChannel::LetGo() {
     m_pLink->LetGo();
 }
 
+// The record held goes and the transaction for the next one starts: when
+// the record was the last one held, COMMIT AND CHAIN does both in one round
+// trip where COMMIT and START TRANSACTION took two.
+void CSqlChannel::LetGoAndBegin() {
+    bool bHeld = Holds();
+    m_bHeld = false;
+    if (bHeld) m_pLink->Pass();
+    else m_pLink->Begin();
+}
+
 void CSqlChannel::Unlock() {
     Link().Run([&] {
         LetGo();
@@ -100,7 +110,8 @@ bool CSqlChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     return link.Run([&] {
         m_aPage.clear();
         bool bSame = Holds() && m_sHeld == sKey;
-        if (!bSame) LetGo();
+        if (m_bWrite && !bSame) LetGoAndBegin();
+        else if (!bSame) LetGo();
         m_sSql = "SELECT r FROM " + m_sTable + " WHERE k = ";
         AppendKey(m_sSql, sKey);
         if (m_bWrite) {
@@ -158,8 +169,9 @@ bool CSqlChannel::Step(CStep eStep, std::string& sKey, std::string& sRecord) {
     return link.Run([&] {
         bool bForward = eStep == CStep::Next || eStep == CStep::First;
         bool bFromEdge = eStep == CStep::First || eStep == CStep::Last;
-        LetGo();
         bool bAtEnd = !bFromEdge && (bForward ? m_ePos == CPos::End : m_ePos == CPos::Start);
+        if (m_bWrite && !bAtEnd) LetGoAndBegin();
+        else LetGo();
         if (!bAtEnd) {
             bool bPaged = !m_bWrite && !bFromEdge && m_iPage < m_aPage.size() && m_bPageForward == bForward &&
                           m_nPageChanges == link.Changes();

@@ -86,6 +86,7 @@ private:
     bool Holds() const;
     void TakeHold(std::string_view sKey);
     void LetGo();
+    void LetGoAndBegin();
     CSqlLink& Link() const;
 
     CSqlLink* m_pLink = nullptr;

@@ -360,6 +360,14 @@ void CSqlLink::LetGo() {
     EndIfIdle();
 }
 
+void CSqlLink::Pass() {
+    if (!m_bTxn) return Begin();
+    if (m_nHolders > 0) --m_nHolders;
+    if (m_nHolders > 0) return;
+    Exec("COMMIT AND CHAIN");
+    ++m_nTxn;
+}
+
 void CSqlLink::EndIfIdle() {
     if (m_nHolders == 0) Commit();
 }

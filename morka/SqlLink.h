@@ -131,6 +131,9 @@ public:
     // last to let go commits it.
     void Hold() { ++m_nHolders; }
     void LetGo();
+    // LetGo for a holder about to hold another record: the transaction stays
+    // open, a new one when the last holder let go (one statement).
+    void Pass();
     // Commits the open transaction when no channel holds a record in it.
     void EndIfIdle();
     // Counts changes made through this connection, so that pages read ahead

@@ -160,11 +160,11 @@ unsigned dbstore_direct_phases(MYSQL* p, char const* zTable, struct dbstore_orde
     adTimes[0] = pfnClock() - t0;
 
     /* READ KEY on an update channel: each record held by a row lock until
-     * the next read lets go of it. */
+     * the next read lets go of it (ending its transaction and starting the
+     * next in one statement). */
     t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; ++i) {
-        if (i > 0) s_Sql(&r, "COMMIT");
-        s_Sql(&r, "START TRANSACTION");
+        s_Sql(&r, i > 0 ? "COMMIT AND CHAIN" : "START TRANSACTION");
         s_Select(&r, s_Key(&keys, pOrders->aRead[i]), nKeyLen, " FOR UPDATE NOWAIT");
     }
     s_Sql(&r, "COMMIT");
@@ -178,8 +178,7 @@ unsigned dbstore_direct_phases(MYSQL* p, char const* zTable, struct dbstore_orde
     /* READ NEXT on an update channel: one held record at a time. */
     t0 = pfnClock();
     for (i = 0; i < pOrders->nRecords; ++i) {
-        if (i > 0) s_Sql(&r, "COMMIT");
-        s_Sql(&r, "START TRANSACTION");
+        s_Sql(&r, i > 0 ? "COMMIT AND CHAIN" : "START TRANSACTION");
         s_Page(&r, i == 0, "1 FOR UPDATE NOWAIT");
     }
     s_Sql(&r, "COMMIT");
