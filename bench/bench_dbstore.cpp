@@ -19,9 +19,9 @@
 // side; ratio_c, the median of the rounds' own ratios (the statements' CPU
 // time over the direct SQL's in the same round: the goal is at most 1.3),
 // with its lowest and highest value (ratio_c_lo, ratio_c_hi) as the spread;
-// ratio_c_wall, the same by the wall clock; ratio_local, the server table's
-// CPU time over the local file's (the server's work and the round trips
-// dominate).
+// ratio_c_wall, the same by the wall clock; ratio_local and
+// ratio_local_wall, the server table's time over the local file's (the
+// server's work and the round trips dominate).
 //
 // The server: the one whose directory $DBSTORE_SERVER_DIR names (as the tests
 // start it), else one started here with the tests' script
@@ -265,6 +265,7 @@ void BM_DbstoreKeyed(benchmark::State& state) {
     state.counters["ratio_c_hi"] = *std::max_element(aRatioC.begin(), aRatioC.end());
     state.counters["ratio_c_wall"] = s_Median(s_Ratios(run, CLOCK_WALL, SIDE_DIRECT, iPhase));
     state.counters["ratio_local"] = s_Median(s_Ratios(run, CLOCK_CPU, SIDE_LOCAL, iPhase));
+    state.counters["ratio_local_wall"] = s_Median(s_Ratios(run, CLOCK_WALL, SIDE_LOCAL, iPhase));
     state.SetLabel(g_apszPhaseLabel[iPhase]);
 }
 
