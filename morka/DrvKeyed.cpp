@@ -21,11 +21,13 @@
 //   ("mariadb://...", morka/SqlLink.h) is a table on a database server
 //   (morka/SqlChannel.h), any other path a store file; the channel
 //   operations are the same (morka/RecordChannel.h). A server file takes no
-//   file lock (OPEN never waits) and is copied and renamed only within its
-//   server.
+//   file lock (OPEN never waits). COPY and RENAME within an engine are the
+//   engine's own; between engines (a store file and a table, or two
+//   servers) the records are carried across (morka/FileTransfer.h).
 #include <morka/Driver.h>
 #include <morka/FileLock.h>
 #include "DriverTable.h"
+#include "FileTransfer.h"
 #include "PlainFile.h"
 #include "SqlChannel.h"
 #include <morka/Store.h>
@@ -74,12 +76,6 @@ struct CLockSlot {
     CLockSlot& operator=(CLockSlot const&) = delete;
     ~CLockSlot() { t_UnlockFile(iSlot); }
 };
-
-// A channel of the engine that keeps the file at pszPath.
-std::unique_ptr<CRecordChannel> s_NewChannel(char const* pszPath) {
-    if (t_IsServerPath(pszPath)) return std::make_unique<CSqlChannel>();
-    return std::make_unique<CStoreChannel>();
-}
 
 struct CKeyedState {
     std::unique_ptr<CRecordChannel> pCh;
@@ -173,7 +169,7 @@ bool CKeyedDriver::Open(QXFILE* pFile) {
 
 void CKeyedDriver::OpenState(QXFILE* pFile, std::string const& sPos, bool bAdopt) {
     auto pState = std::make_unique<CKeyedState>();
-    pState->pCh = s_NewChannel(pFile->sPath.c_str());
+    pState->pCh = t_NewRecordChannel(pFile->sPath.c_str());
     bool bWrite = (pFile->eAccess & ACC_OUTPUT) != 0;
     if (bAdopt) pState->pCh->Adopt(pFile->sPath.c_str(), bWrite, sPos);
     else pState->pCh->Open(pFile->sPath.c_str(), bWrite);
@@ -327,8 +323,8 @@ void CKeyedDriver::Remove(CBString const& sPath) {
 }
 
 void CKeyedDriver::Rename(CBString const& sFrom, CBString const& sTo) {
+    if (t_CrossEngine(sFrom.c_str(), sTo.c_str())) return t_TransferRename(sFrom.c_str(), sTo.c_str());
     if (t_IsServerPath(sFrom.c_str())) return t_SqlRename(sFrom.c_str(), sTo.c_str());
-    if (t_IsServerPath(sTo.c_str())) throw static_cast<int>(EXDEV);
     t_StoreFilesRename(sFrom, sTo);
 }
 
@@ -338,8 +334,8 @@ void CKeyedDriver::Clear(CBString const& sPath) {
 }
 
 void CKeyedDriver::Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) {
+    if (t_CrossEngine(sFrom.c_str(), sTo.c_str())) return t_TransferCopy(sFrom.c_str(), sTo.c_str(), bReplace);
     if (t_IsServerPath(sFrom.c_str())) return t_SqlCopy(sFrom.c_str(), sTo.c_str(), bReplace);
-    if (t_IsServerPath(sTo.c_str())) throw static_cast<int>(EXDEV);
     t_StoreCopy(sFrom.c_str(), sTo.c_str(), bReplace, bKeep);
 }
 

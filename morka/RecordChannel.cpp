@@ -1,6 +1,12 @@
-// RecordChannel: the position text a channel of either engine hands to a
-// linked program (morka/RecordChannel.h).
+// RecordChannel: what channels of either engine share (morka/RecordChannel.h):
+// the engine a path names, the position text a channel hands to a linked
+// program, and loading a batch one record at a time where an engine has no
+// better way.
 #include <morka/RecordChannel.h>
+
+#include "SqlChannel.h"
+#include <morka/Store.h>
+#include <morka/System.h>
 
 namespace morka {
 
@@ -13,6 +19,16 @@ int s_Hex(char c) {
 }
 
 }  // namespace
+
+std::unique_ptr<CRecordChannel> t_NewRecordChannel(char const* pszPath) {
+    if (t_IsServerPath(pszPath)) return std::make_unique<CSqlChannel>();
+    return std::make_unique<CStoreChannel>();
+}
+
+void CRecordChannel::Load(CRecordBatch const& aBatch) {
+    for (auto const& [sKey, sRecord] : aBatch)
+        if (!Write(sKey, sRecord.data(), sRecord.size())) throw static_cast<int>(MORKA_ERECLOCKED);
+}
 
 std::string t_PositionText(CRecordPos ePos, std::string_view sKey) {
     if (ePos != CRecordPos::At) return ePos == CRecordPos::Start ? "S" : "E";

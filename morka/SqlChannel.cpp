@@ -70,6 +70,16 @@ void CSqlChannel::LetGo() {
     m_pLink->LetGo();
 }
 
+// The record held goes and the transaction for the next one starts: when
+// the record was the last one held, COMMIT AND CHAIN does both in one round
+// trip where COMMIT and START TRANSACTION took two.
+void CSqlChannel::LetGoAndBegin() {
+    bool bHeld = Holds();
+    m_bHeld = false;
+    if (bHeld) m_pLink->Pass();
+    else m_pLink->Begin();
+}
+
 void CSqlChannel::Unlock() {
     Link().Run([&] {
         LetGo();
@@ -100,7 +110,8 @@ bool CSqlChannel::ReadKey(std::string_view sKey, std::string& sRecord) {
     return link.Run([&] {
         m_aPage.clear();
         bool bSame = Holds() && m_sHeld == sKey;
-        if (!bSame) LetGo();
+        if (m_bWrite && !bSame) LetGoAndBegin();
+        else if (!bSame) LetGo();
         m_sSql = "SELECT r FROM " + m_sTable + " WHERE k = ";
         AppendKey(m_sSql, sKey);
         if (m_bWrite) {
@@ -158,8 +169,9 @@ bool CSqlChannel::Step(CStep eStep, std::string& sKey, std::string& sRecord) {
     return link.Run([&] {
         bool bForward = eStep == CStep::Next || eStep == CStep::First;
         bool bFromEdge = eStep == CStep::First || eStep == CStep::Last;
-        LetGo();
         bool bAtEnd = !bFromEdge && (bForward ? m_ePos == CPos::End : m_ePos == CPos::Start);
+        if (m_bWrite && !bAtEnd) LetGoAndBegin();
+        else LetGo();
         if (!bAtEnd) {
             bool bPaged = !m_bWrite && !bFromEdge && m_iPage < m_aPage.size() && m_bPageForward == bForward &&
                           m_nPageChanges == link.Changes();
@@ -217,6 +229,31 @@ bool CSqlChannel::Delete(std::string_view sKey) {
     std::string sSql = "DELETE FROM " + m_sTable + " WHERE k = ";
     AppendKey(sSql, sKey);
     return Change(sKey, sSql, true);
+}
+
+// One statement for the whole batch (a multi-row upsert is atomic alone).
+void CSqlChannel::Load(CRecordBatch const& aBatch) {
+    CSqlLink& link = Link();
+    if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
+    if (aBatch.empty()) return;
+    m_sSql = "INSERT INTO " + m_sTable + " (k, r) VALUES ";
+    char const* pszOpen = "(";
+    for (auto const& [sKey, sRecord] : aBatch) {
+        m_sSql += pszOpen;
+        pszOpen = ", (";
+        AppendKey(m_sSql, sKey);
+        m_sSql += ", ";
+        t_SqlHex(m_sSql, sRecord);
+        m_sSql += ')';
+    }
+    m_sSql += " ON DUPLICATE KEY UPDATE r = VALUES(r)";
+    link.Run([&] {
+        LetGo();
+        if (!link.TryExec(m_sSql)) throw static_cast<int>(MORKA_ERECLOCKED);
+        link.Changed();
+        link.Commit();
+        return true;
+    });
 }
 
 unsigned long long CSqlChannel::Count() {

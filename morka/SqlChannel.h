@@ -63,6 +63,7 @@ public:
     bool ReadLast(std::string& sKey, std::string& sRecord) override { return Step(CStep::Last, sKey, sRecord); }
     bool Write(std::string_view sKey, void const* pData, std::size_t nLen) override;
     bool Delete(std::string_view sKey) override;
+    void Load(CRecordBatch const& aBatch) override;
     void Unlock() override;
     unsigned long long Count() override;
     std::string Position() const override;
@@ -85,6 +86,7 @@ private:
     bool Holds() const;
     void TakeHold(std::string_view sKey);
     void LetGo();
+    void LetGoAndBegin();
     CSqlLink& Link() const;
 
     CSqlLink* m_pLink = nullptr;
@@ -125,5 +127,11 @@ void t_SqlRemove(char const* pszPath);
 void t_SqlRename(char const* pszFrom, char const* pszTo);
 void t_SqlClear(char const* pszPath);
 void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace);
+// A copy filled elsewhere: the path of this program's private table in the
+// database of pszTo, and putting that table in the place of pszTo (17 when
+// it exists and bReplace is false; with bReplace the old table is swapped
+// out in the same rename and dropped).
+std::string t_SqlScratchPath(char const* pszTo);
+void t_SqlPlace(char const* pszTemp, char const* pszTo, bool bReplace);
 
 }  // namespace morka

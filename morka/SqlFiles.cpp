@@ -28,10 +28,6 @@ CSqlTarget s_Target(char const* pszPath) {
     return target;
 }
 
-bool s_SameServer(CSqlTarget const& a, CSqlTarget const& b) {
-    return a.sUser == b.sUser && a.sHost == b.sHost && a.nPort == b.nPort;
-}
-
 // A statement that changes definitions, after the open transaction.
 void s_Ddl(CSqlLink& link, std::string const& sSql) {
     link.Commit();
@@ -55,6 +51,25 @@ bool s_Catalogue(CSqlLink& link, CSqlTarget const& target, std::string& sComment
         pInfo->tTime = std::strtoll(std::string(row.aFields[2]).c_str(), nullptr, 10);
     }
     return true;
+}
+
+// The private table of this program beside the target, for a copy under
+// construction.
+CSqlTarget s_Scratch(CSqlTarget const& to) {
+    CSqlTarget temp = to;
+    temp.sTable = "velbra_copy_" + std::to_string(::getpid());
+    return temp;
+}
+
+// Gives the table temp the name of to (bExists: swapping out the table of
+// that name, which is dropped).
+void s_Place(CSqlLink& link, CSqlTarget const& temp, CSqlTarget const& to, bool bExists) {
+    if (!bExists) return s_Ddl(link, "RENAME TABLE " + t_SqlTableName(temp) + " TO " + t_SqlTableName(to));
+    CSqlTarget old = to;
+    old.sTable = "velbra_old_" + std::to_string(::getpid());
+    s_Ddl(link, "RENAME TABLE " + t_SqlTableName(to) + " TO " + t_SqlTableName(old) + ", " + t_SqlTableName(temp) +
+                    " TO " + t_SqlTableName(to));
+    s_Ddl(link, "DROP TABLE " + t_SqlTableName(old));
 }
 
 // The header a table comment holds; 1011 when it holds none.
@@ -127,7 +142,7 @@ void t_SqlRename(char const* pszFrom, char const* pszTo) {
     CSqlTarget from = s_Target(pszFrom);
     if (!t_IsServerPath(pszTo)) throw static_cast<int>(EXDEV);
     CSqlTarget to = s_Target(pszTo);
-    if (!s_SameServer(from, to)) throw static_cast<int>(EXDEV);
+    if (!t_SqlSameServer(from, to)) throw static_cast<int>(EXDEV);
     CSqlLink& link = CSqlLink::Get(from);
     link.Run([&] {
         s_Ddl(link, "RENAME TABLE " + t_SqlTableName(from) + " TO " + t_SqlTableName(to));
@@ -150,10 +165,8 @@ void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace) {
     CSqlTarget from = s_Target(pszFrom);
     if (!t_IsServerPath(pszTo)) throw static_cast<int>(EXDEV);
     CSqlTarget to = s_Target(pszTo);
-    if (!s_SameServer(from, to)) throw static_cast<int>(EXDEV);
-    CSqlTarget temp = to, old = to;
-    temp.sTable = "velbra_copy_" + std::to_string(::getpid());
-    old.sTable = "velbra_old_" + std::to_string(::getpid());
+    if (!t_SqlSameServer(from, to)) throw static_cast<int>(EXDEV);
+    CSqlTarget temp = s_Scratch(to);
     CSqlLink& link = CSqlLink::Get(from);
     link.Run([&] {
         std::string sComment;
@@ -163,13 +176,7 @@ void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace) {
         try {
             s_Ddl(link, "CREATE TABLE " + t_SqlTableName(temp) + " LIKE " + t_SqlTableName(from));
             link.Exec("INSERT INTO " + t_SqlTableName(temp) + " SELECT * FROM " + t_SqlTableName(from));
-            if (bExists) {
-                s_Ddl(link, "RENAME TABLE " + t_SqlTableName(to) + " TO " + t_SqlTableName(old) + ", " +
-                                t_SqlTableName(temp) + " TO " + t_SqlTableName(to));
-                s_Ddl(link, "DROP TABLE " + t_SqlTableName(old));
-            } else {
-                s_Ddl(link, "RENAME TABLE " + t_SqlTableName(temp) + " TO " + t_SqlTableName(to));
-            }
+            s_Place(link, temp, to, bExists);
         } catch (CSqlError const&) {
             try {
                 link.Exec("DROP TABLE IF EXISTS " + t_SqlTableName(temp));
@@ -178,6 +185,21 @@ void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace) {
             }
             throw;
         }
+        return true;
+    });
+}
+
+std::string t_SqlScratchPath(char const* pszTo) { return t_SqlPath(s_Scratch(s_Target(pszTo))); }
+
+void t_SqlPlace(char const* pszTemp, char const* pszTo, bool bReplace) {
+    CSqlTarget temp = s_Target(pszTemp), to = s_Target(pszTo);
+    if (!t_SqlSameServer(temp, to)) throw static_cast<int>(EXDEV);
+    CSqlLink& link = CSqlLink::Get(to);
+    link.Run([&] {
+        std::string sComment;
+        bool bExists = s_Catalogue(link, to, sComment);
+        if (bExists && !bReplace) throw static_cast<int>(EEXIST);
+        s_Place(link, temp, to, bExists);
         return true;
     });
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,13 @@ std::vector<CSqlLink*>& s_Links() {
     return *s_pLinks;
 }
 
+// Counts fork() children, so that a link knows its connection is the
+// parent's without asking the system for the process id at every statement
+// (a system call costs as much as a good part of a statement's own work).
+unsigned s_uForkGeneration = 0;
+
+void s_ForkChild() { ++s_uForkGeneration; }
+
 std::string s_CredentialsPath() {
     if (char const* psz = std::getenv("b_dbcredentials"); psz && *psz) return psz;
     char const* pszHome = std::getenv("HOME");
@@ -138,6 +146,15 @@ int t_SqlParsePath(char const* pszPath, CSqlTarget& target) {
     if (!bUserOk || !s_HostOk(t.sHost) || !s_Name(t.sDb, false) || !s_Name(t.sTable, true)) return MORKA_EBADNAME;
     target = std::move(t);
     return 0;
+}
+
+std::string t_SqlPath(CSqlTarget const& target) {
+    return SCHEME + target.sUser + "@" + target.sHost + ":" + std::to_string(target.nPort) + "/" + target.sDb + "/" +
+           target.sTable;
+}
+
+bool t_SqlSameServer(CSqlTarget const& a, CSqlTarget const& b) {
+    return a.sUser == b.sUser && a.sHost == b.sHost && a.nPort == b.nPort;
 }
 
 std::string t_SqlTableName(CSqlTarget const& target) { return "`" + target.sDb + "`.`" + target.sTable + "`"; }
@@ -231,7 +248,7 @@ CSqlLink& CSqlLink::Get(CSqlTarget const& target) {
 }
 
 void CSqlLink::Ready() {
-    if (m_pMysql && m_iPid != ::getpid()) {
+    if (m_pMysql && m_uGeneration != s_uForkGeneration) {
         // The parent's connection: close this process's copy of its socket
         // and leave the handle alone (a word on it would end the parent's
         // session); it stays listed, never used again.
@@ -245,6 +262,8 @@ void CSqlLink::Ready() {
 }
 
 void CSqlLink::Connect() {
+    static bool const s_bAtFork = pthread_atfork(nullptr, nullptr, s_ForkChild) == 0;
+    if (!s_bAtFork) throw static_cast<int>(ENOMEM);
     std::string sPassword = t_SqlPassword(m_target);
     MYSQL* p = mysql_init(nullptr);
     if (!p) throw static_cast<int>(ENOMEM);
@@ -258,7 +277,7 @@ void CSqlLink::Connect() {
     }
     ::fcntl(static_cast<int>(mysql_get_socket(p)), F_SETFD, FD_CLOEXEC);
     m_pMysql = p;
-    m_iPid = ::getpid();
+    m_uGeneration = s_uForkGeneration;
     m_bTxn = false;
     // A lock held by another session answers at once (the run-time waits).
     Exec("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
@@ -266,7 +285,7 @@ void CSqlLink::Connect() {
 }
 
 void CSqlLink::Drop() {
-    if (m_pMysql && m_iPid == ::getpid()) mysql_close(m_pMysql);
+    if (m_pMysql && m_uGeneration == s_uForkGeneration) mysql_close(m_pMysql);
     m_pMysql = nullptr;
     m_bTxn = false;
     m_nHolders = 0;
@@ -339,6 +358,14 @@ void CSqlLink::Commit() {
 void CSqlLink::LetGo() {
     if (m_nHolders > 0) --m_nHolders;
     EndIfIdle();
+}
+
+void CSqlLink::Pass() {
+    if (!m_bTxn) return Begin();
+    if (m_nHolders > 0) --m_nHolders;
+    if (m_nHolders > 0) return;
+    Exec("COMMIT AND CHAIN");
+    ++m_nTxn;
 }
 
 void CSqlLink::EndIfIdle() {

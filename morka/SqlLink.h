@@ -49,6 +49,11 @@ bool t_IsServerPath(char const* pszPath);
 // Parses a server path; 0, or 1009 when it is malformed (bad characters in
 // a name, names too long, a bad port).
 int t_SqlParsePath(char const* pszPath, CSqlTarget& target);
+// The path of a parsed target (the port always written).
+std::string t_SqlPath(CSqlTarget const& target);
+// True when two targets are on one server as one user (one connection can
+// reach both databases).
+bool t_SqlSameServer(CSqlTarget const& a, CSqlTarget const& b);
 // The table name quoted for SQL ("`db`.`table`"), from checked names.
 std::string t_SqlTableName(CSqlTarget const& target);
 // Appends the bytes as an SQL hexadecimal literal (X'...').
@@ -126,6 +131,9 @@ public:
     // last to let go commits it.
     void Hold() { ++m_nHolders; }
     void LetGo();
+    // LetGo for a holder about to hold another record: the transaction stays
+    // open, a new one when the last holder let go (one statement).
+    void Pass();
     // Commits the open transaction when no channel holds a record in it.
     void EndIfIdle();
     // Counts changes made through this connection, so that pages read ahead
@@ -147,7 +155,7 @@ private:
 
     CSqlTarget m_target;     // server and database (no table)
     MYSQL* m_pMysql = nullptr;
-    int m_iPid = 0;          // process that made the connection
+    unsigned m_uGeneration = 0;  // fork generation of the process that made the connection
     bool m_bTxn = false;
     unsigned long long m_nTxn = 0;
     unsigned m_nHolders = 0;

@@ -292,31 +292,54 @@ void t_StoreClear(char const* pszPath) {
     pStore->Sync();
 }
 
-void t_StoreCopy(char const* pszFrom, char const* pszTo, bool bReplace, bool bKeep) {
+bool t_StoreInUse(char const* pszPath) {
+    int fd = ::open(pszPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    bool bInUse = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return bInUse;
+}
+
+void t_StoreCheckTarget(char const* pszTo, bool bReplace) {
     struct stat stTo;
-    bool bTargetExists = ::lstat(pszTo, &stTo) == 0;
-    if (bTargetExists && !bReplace) throw 17;
-    if (bTargetExists && t_IsStoreFile(pszTo)) {
-        // Replacing a store that a program has open would leave that program
-        // on the old file: refuse while anyone holds it.
-        int fd = ::open(pszTo, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct flock fl = {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = 0;
-            fl.l_len = 0;
-            bool bInUse = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-            ::close(fd);
-            if (bInUse) throw static_cast<int>(MORKA_ELOCKED);
-        }
-    }
-    std::shared_ptr<CStore> pStore = CStore::Open(pszFrom, false);
+    if (::lstat(pszTo, &stTo) != 0) return;
+    if (!bReplace) throw static_cast<int>(EEXIST);
+    // Replacing a store that a program has open would leave that program on
+    // the old file: refuse while anyone holds it.
+    if (t_IsStoreFile(pszTo) && t_StoreInUse(pszTo)) throw static_cast<int>(MORKA_ELOCKED);
+}
+
+std::string t_StoreScratchName(char const* pszTo) {
     std::string sTemp = std::string(pszTo) + ".cpXXXXXX";
     int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
     if (fd < 0) throw errno;
     ::close(fd);
-    ::unlink(sTemp.c_str());  // LMDB makes the copy as a new file
+    ::unlink(sTemp.c_str());  // the builder makes the file itself
+    return sTemp;
+}
+
+void t_StorePlace(char const* pszTemp, char const* pszTo, bool bReplace) {
+    int iErr = 0;
+    if (bReplace) {
+        if (::rename(pszTemp, pszTo) != 0) iErr = errno;
+    } else if (::link(pszTemp, pszTo) != 0) {
+        iErr = errno;
+    }
+    ::unlink(pszTemp);
+    ::unlink(t_StoreLockName(pszTemp).c_str());
+    if (iErr) throw iErr;
+    ::unlink(t_StoreLockName(pszTo).c_str());
+}
+
+void t_StoreCopy(char const* pszFrom, char const* pszTo, bool bReplace, bool bKeep) {
+    t_StoreCheckTarget(pszTo, bReplace);
+    std::shared_ptr<CStore> pStore = CStore::Open(pszFrom, false);
+    std::string sTemp = t_StoreScratchName(pszTo);
     int rc = mdb_env_copy(pStore->Env(), sTemp.c_str());
     if (rc) {
         ::unlink(sTemp.c_str());
@@ -332,15 +355,7 @@ void t_StoreCopy(char const* pszFrom, char const* pszTo, bool bReplace, bool bKe
             ::utimensat(AT_FDCWD, sTemp.c_str(), at, 0);
         }
     }
-    int iErr = 0;
-    if (bReplace) {
-        if (::rename(sTemp.c_str(), pszTo) != 0) iErr = errno;
-    } else if (::link(sTemp.c_str(), pszTo) != 0) {
-        iErr = errno;
-    }
-    ::unlink(sTemp.c_str());
-    if (iErr) throw iErr;
-    ::unlink(t_StoreLockName(pszTo).c_str());
+    t_StorePlace(sTemp.c_str(), pszTo, bReplace);
 }
 
 int t_StoreInfo(char const* pszPath, CStoreHeader& header, unsigned long long& nRecords) {

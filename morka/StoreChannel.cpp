@@ -218,6 +218,24 @@ bool CStoreChannel::Write(std::string_view sKey, void const* pData, std::size_t 
 
 bool CStoreChannel::Delete(std::string_view sKey) { return Change(sKey, nullptr); }
 
+// One write transaction for the whole batch; the records' locks are tested,
+// not taken (the file is meant to be nobody else's yet).
+void CStoreChannel::Load(CRecordBatch const& aBatch) {
+    Refresh();
+    if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
+    int eOrg = m_pStore->Header().eOrg;
+    for (auto const& entry : aBatch)
+        if (m_lock.HeldElsewhere(CRecordLock::Id(eOrg, entry.first))) throw static_cast<int>(MORKA_ERECLOCKED);
+    m_pStore->Apply([&](MDB_txn* pTxn) {
+        for (auto const& [sKey, sRecord] : aBatch) {
+            Stored(sKey, m_sStored);
+            MDB_val key = s_Val(m_sStored), val = s_Val(sRecord);
+            if (int rc = mdb_put(pTxn, m_pStore->Records(), &key, &val, 0)) return rc;
+        }
+        return 0;
+    });
+}
+
 std::string CStoreChannel::Position() const { return t_PositionText(m_ePos, m_sPos); }
 
 void CStoreChannel::SetPosition(std::string const& sPos) {

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace morka {
 
@@ -27,6 +30,9 @@ enum class CRecordPos { Start, At, End };
 // back (a malformed text is the start).
 std::string t_PositionText(CRecordPos ePos, std::string_view sKey);
 CRecordPos t_PositionOf(std::string const& sText, std::string& sKey);
+
+// Records to store together: logical keys and record bytes.
+using CRecordBatch = std::vector<std::pair<std::string, std::string>>;
 
 class CRecordChannel {
 public:
@@ -54,6 +60,12 @@ public:
     virtual bool Write(std::string_view sKey, void const* pData, std::size_t nLen) = 0;
     // Removes the record (1025 when missing).
     virtual bool Delete(std::string_view sKey) = 0;
+    // Stores (replaces) every record of the batch, in as few transactions
+    // and round trips as the engine allows; durable when it returns. For
+    // filling a file that no program uses yet (a copy under construction):
+    // nothing is held, and a record another channel holds raises 1024
+    // instead of answering false. Leaves the position.
+    virtual void Load(CRecordBatch const& aBatch);
     // Lets go of the record held.
     virtual void Unlock() = 0;
     virtual unsigned long long Count() = 0;
@@ -71,5 +83,9 @@ public:
         SetPosition(sHandover);
     }
 };
+
+// A closed channel of the engine that keeps the file at pszPath: a table on
+// a database server for a server path (morka/SqlLink.h), else a store file.
+std::unique_ptr<CRecordChannel> t_NewRecordChannel(char const* pszPath);
 
 }  // namespace morka

@@ -95,6 +95,18 @@ void t_StoreClear(char const* pszPath);
 // when the target exists and bReplace is false, 1023 when the target is a
 // store some program has open; bKeep copies the permission bits and times.
 void t_StoreCopy(char const* pszFrom, char const* pszTo, bool bReplace, bool bKeep);
+// The steps of a copy into a store file, for every way of filling one:
+// t_StoreCheckTarget raises 17 when pszTo exists and bReplace is false, 1023
+// when it is a store some program has open (t_StoreInUse: a program holds a
+// lock on it); t_StoreScratchName gives a free name beside pszTo for the file
+// under construction; t_StorePlace gives the finished file that name:
+// renamed over an existing file with bReplace, else linked (17 when the name
+// has been taken meanwhile); the scratch name and its reader table are gone
+// afterwards either way. Each raises the system error number.
+void t_StoreCheckTarget(char const* pszTo, bool bReplace);
+bool t_StoreInUse(char const* pszPath);
+std::string t_StoreScratchName(char const* pszTo);
+void t_StorePlace(char const* pszTemp, char const* pszTo, bool bReplace);
 
 // 4-byte big-endian key of a record number, and back.
 std::string t_RecnoKey(uint32_t n);
@@ -260,6 +272,7 @@ public:
     bool ReadLast(std::string& sKey, std::string& sRecord) override;
     bool Write(std::string_view sKey, void const* pData, std::size_t nLen) override;
     bool Delete(std::string_view sKey) override;
+    void Load(CRecordBatch const& aBatch) override;
     void Unlock() override;
     unsigned long long Count() override;
     std::string Position() const override;

@@ -1,16 +1,22 @@
 // Keyed files on both storage engines by name (CREATE, COPY, RENAME,
 // TRUNCATE, ERASE, what t_Locate tells), and what only the server engine
 // has: its names and credentials, a lost connection, the pages an input
-// channel reads ahead.
+// channel reads ahead, COPY and RENAME between a local file and a table.
 #include "io/IoFixture.h"
 #include "support/EngineDrive.h"
 
 #include <morka/FileInfo.h>
+#include <morka/FileName.h>
 #include <morka/FileOps.h>
+#include <morka/RecordChannel.h>
+#include <morka/Store.h>
 #include <velbra/FileCalls.h>
 #include <velbra/FileRecord.h>
 
 #include <morka/Driver.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,4 +197,186 @@ TEST_P(FileServer, PagesReadAheadSeeThisProgramsChanges) {
     EXPECT_EQ(b_Raised([&] { ReadPrev(2, &sKey, "s", &s); }), 65);
     ReadNext(2, &sKey, "s", &s);
     EXPECT_EQ(sKey, "a") << "NEXT after the start is the first record";
+}
+
+namespace {
+
+// Files on the other side of drive D: drive L is the test's directory,
+// drive F the test server under another host name (another connection, so
+// another server as far as the engine can tell).
+class FileEnginesTransfer : public FileEngines {
+protected:
+    void SetUp() override {
+        FileEngines::SetUp();
+        if (IsSkipped()) return;
+        char szCwd[4096];
+        ASSERT_NE(getcwd(szCwd, sizeof szCwd), nullptr);
+        setenv("b_drive_L", szCwd, 1);
+        std::string sPort = std::to_string(b_TestServerPort());
+        std::ofstream(getenv("b_dbcredentials"), std::ios::app) << "velbra@127.1:" << sPort << " velbra-pw\n";
+        setenv("b_drive_F", ("mariadb://velbra@127.1:" + sPort + "/" + m_drive.Db()).c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("b_drive_L");
+        unsetenv("b_drive_F");
+        FileEngines::TearDown();
+    }
+
+    static std::string Path(char const* pszName) { return t_morka_fn_2_linux_fn(pszName).c_str(); }
+
+    // Every record of a file, in key order, as its engine keeps it.
+    static CRecordBatch Dump(char const* pszName) {
+        std::string sPath = Path(pszName);
+        std::unique_ptr<CRecordChannel> pCh = t_NewRecordChannel(sPath.c_str());
+        pCh->Open(sPath.c_str(), false);
+        CRecordBatch a;
+        std::string sKey, sRecord;
+        try {
+            for (bool bOk = pCh->ReadFirst(sKey, sRecord); bOk; bOk = pCh->ReadNext(sKey, sRecord))
+                a.emplace_back(sKey, sRecord);
+        } catch (int n) {
+            EXPECT_EQ(n, MORKA_EEOF);
+        }
+        return a;
+    }
+
+    // Creates a file of nRecords records: keys of 1 to 12 bytes (record
+    // numbers with gaps), records of 1 to 64 bytes of every byte value.
+    static void Fill(char const* pszName, int eOrg, int nRecords) {
+        ASSERT_EQ(t_Create(pszName, eOrg, 64, 12), 0) << pszName;
+        std::string sPath = Path(pszName);
+        std::unique_ptr<CRecordChannel> pCh = t_NewRecordChannel(sPath.c_str());
+        pCh->Open(sPath.c_str(), true);
+        for (int i = 0; i < nRecords; ++i) {
+            std::string sKey = eOrg == ORG_DIRECT ? t_RecnoKey(static_cast<uint32_t>(3 * i + 1))
+                                                  : std::to_string(i) + std::string(static_cast<std::size_t>(i % 10), 'a' + i % 26);
+            std::string sRecord(static_cast<std::size_t>(1 + (i * 7) % 64), '\0');
+            for (std::size_t j = 0; j < sRecord.size(); ++j) sRecord[j] = static_cast<char>(i + j * 31);
+            ASSERT_TRUE(pCh->Write(sKey, sRecord.data(), sRecord.size()));
+        }
+        pCh->Close();
+    }
+
+    // Everything in the test's directory and the private tables on the
+    // server: what a failed copy must not have added to.
+    std::set<std::string> Leftovers() {
+        std::set<std::string> a;
+        for (auto const& entry : std::filesystem::directory_iterator("."))
+            a.insert(entry.path().filename().string());
+        a.insert("tables:" + m_drive.Value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
+                                           m_drive.Db() + "' AND TABLE_NAME LIKE 'velbra%'"));
+        return a;
+    }
+
+    static void ExpectSameHeader(char const* pszA, char const* pszB) {
+        CFileInfo a, b;
+        ASSERT_EQ(t_Locate(a, pszA), 0);
+        ASSERT_EQ(t_Locate(b, pszB), 0);
+        EXPECT_EQ(a.eOrg, b.eOrg);
+        EXPECT_EQ(a.uNumber1, b.uNumber1);
+        EXPECT_EQ(a.uNumber2, b.uNumber2);
+        EXPECT_EQ(a.nRecords, b.nRecords);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, FileEnginesTransfer, ::testing::Values(CEngine::Server), b_EngineName);
+
+}  // namespace
+
+// COPY and RENAME from one engine to the other, both ways and between two
+// servers, for both organisations: every record arrives (several batches),
+// the replace flag is honoured, RENAME takes the file away from its source.
+TEST_P(FileEnginesTransfer, CopyAndRenameCarryEveryRecordAcross) {
+    struct {
+        char const* pszId;
+        int eOrg;
+        char const* pszFrom;
+        char const* pszTo;
+        char const* pszBack;  // a new name on the source's engine
+    } const aCases[] = {
+        {"xeng-1 keyed, local to server", ORG_KEYED, "k1.dat:L", "k1.dat:D", "k1r.dat:L"},
+        {"xeng-2 keyed, server to local", ORG_KEYED, "k2.dat:D", "k2.dat:L", "k2r.dat:D"},
+        {"xeng-3 numbers, local to server", ORG_DIRECT, "n3.dat:L", "n3.dat:D", "n3r.dat:L"},
+        {"xeng-4 numbers, server to local", ORG_DIRECT, "n4.dat:D", "n4.dat:L", "n4r.dat:D"},
+        {"xeng-5 keyed, server to another server", ORG_KEYED, "k5.dat:D", "k5x.dat:F", "k5r.dat:D"},
+    };
+    for (auto const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        Fill(c.pszFrom, c.eOrg, 300);
+        CRecordBatch aSource = Dump(c.pszFrom);
+        ASSERT_EQ(aSource.size(), 300u);
+
+        // A record held by another channel is copied as last written,
+        // without a wait.
+        std::string sFrom = Path(c.pszFrom), sHeld;
+        std::unique_ptr<CRecordChannel> pCh = t_NewRecordChannel(sFrom.c_str());
+        pCh->Open(sFrom.c_str(), true);
+        ASSERT_TRUE(pCh->ReadKey(aSource[0].first, sHeld));
+        ASSERT_EQ(t_Copy(c.pszFrom, c.pszTo, false, false, nullptr, nullptr), 0);
+        pCh->Unlock();
+        EXPECT_EQ(Dump(c.pszTo), aSource);
+        ExpectSameHeader(c.pszFrom, c.pszTo);
+        EXPECT_EQ(t_Copy(c.pszFrom, c.pszTo, false, false, nullptr, nullptr), EEXIST) << "no replace";
+
+        // A changed source replaces the copy, which holds nothing else.
+        ASSERT_TRUE(pCh->Delete(aSource[5].first));
+        ASSERT_TRUE(pCh->Write(aSource[9].first, "changed", 7));
+        pCh->Close();
+        ASSERT_EQ(t_Copy(c.pszFrom, c.pszTo, true, false, nullptr, nullptr), 0);
+        CRecordBatch aChanged = Dump(c.pszFrom);
+        EXPECT_EQ(aChanged.size(), 299u);
+        EXPECT_EQ(Dump(c.pszTo), aChanged);
+
+        // RENAME back across: the source name is free afterwards.
+        EXPECT_EQ(t_Rename(c.pszTo, c.pszFrom), EEXIST) << "rename never replaces";
+        EXPECT_EQ(Dump(c.pszTo), aChanged) << "a refused rename leaves the file";
+        ASSERT_EQ(t_Rename(c.pszTo, c.pszBack), 0);
+        EXPECT_EQ(Records(c.pszTo), -1);
+        EXPECT_EQ(Dump(c.pszBack), aChanged);
+    }
+}
+
+// A copy that fails leaves its source as it was and nothing under the
+// target's name or a private one: the target's server out of reach or
+// refusing the login, a damaged row met halfway through the source, a
+// local target another channel has open.
+TEST_P(FileEnginesTransfer, FailedCopyLeavesNothingHalfMade) {
+    std::string sPort = std::to_string(b_TestServerPort());
+    setenv("b_drive_G", "mariadb://velbra@127.0.0.1:1/nowhere", 1);
+    setenv("b_drive_H", ("mariadb://stranger@127.0.0.1:" + sPort + "/" + m_drive.Db()).c_str(), 1);
+    Fill("src.dat:L", ORG_KEYED, 300);
+    Fill("num.dat:D", ORG_DIRECT, 300);
+    // A row no record number can be, past every other one: the copy has
+    // written batches before it meets it.
+    ASSERT_TRUE(m_drive.Sql("INSERT INTO " + m_drive.Db() + ".`num.dat` VALUES (5000000000, 'x')"));
+    Fill("busy.dat:L", ORG_DIRECT, 1);
+    Open(1, "busy.dat:L", ORG_DIRECT, ACC_INPUT, 0);
+    CRecordBatch aSource = Dump("src.dat:L");
+    CRecordBatch aBusy = Dump("busy.dat:L");
+    std::set<std::string> aBefore = Leftovers();
+    struct {
+        char const* pszId;
+        char const* pszFrom;
+        char const* pszTo;
+        bool bReplace;
+        int iError;
+    } const aCases[] = {
+        {"xfail-1 server out of reach", "src.dat:L", "src.dat:G", false, MORKA_ENODEVICE},
+        {"xfail-2 login refused", "src.dat:L", "src.dat:H", false, EACCES},
+        {"xfail-3 damaged row halfway", "num.dat:D", "num.dat:L", false, MORKA_ECORRRECORD},
+        {"xfail-4 local target in use", "num.dat:D", "busy.dat:L", true, MORKA_ELOCKED},
+    };
+    for (auto const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        EXPECT_EQ(t_Copy(c.pszFrom, c.pszTo, c.bReplace, false, nullptr, nullptr), c.iError);
+        if (!c.bReplace) {
+            EXPECT_EQ(t_Rename(c.pszFrom, c.pszTo), c.iError);
+        }
+        EXPECT_EQ(Leftovers(), aBefore);
+        EXPECT_EQ(Records("num.dat:D"), 301);
+    }
+    EXPECT_EQ(Dump("src.dat:L"), aSource);
+    EXPECT_EQ(Dump("busy.dat:L"), aBusy);
+    unsetenv("b_drive_G");
+    unsetenv("b_drive_H");
 }
