@@ -157,6 +157,53 @@ TEST_F(Windows, ClosingAWindowShowsExactlyWhatLiesBeneath) {
     }
 }
 
+TEST_F(Windows, MovedFramedWindowLooksLikeOneOpenedThereAndUncoversWhatLayBeneath) {
+    // Window 1, coloured and framed, full of text, lies beneath window 2
+    // (double frame, title, solid shadow), which is moved and then written
+    // into. The screen must equal the one where window 2 was opened at its
+    // new place: the frame, title, shadow and text moved along, and what
+    // window 2 covered before shows window 1 again.
+    std::vector<std::string> asBeneath = {"o:1,3,3,60,17", "c:1,7,1,1,7", "f:1,1,0,0", "s:1,0"};
+    for (int i = 0; i < 17; ++i) asBeneath.push_back("P:" + std::string(60, static_cast<char>('a' + i)));
+    auto window2At = [](int iCol, int iRow) {
+        return std::vector<std::string>{"o:2," + std::to_string(iCol) + "," + std::to_string(iRow) + ",20,5",
+                                        "c:2,0,6,6,0", "f:2,2,1,0", "t:2,0,1,Moved", "s:2,0", "p:inside"};
+    };
+    std::vector<std::string> const asThree = {"o:3,35,10,20,4", "f:3,1,0,0", "s:3,0", "p:three", "s:2,0"};
+    struct CCase {
+        char const* pszId;
+        int iFromCol, iFromRow, iToCol, iToRow;
+        bool bBeneathThree;   // window 3 lies over window 2
+    };
+    CCase const aCases[] = {
+        {"inside-the-screen-overlapping-its-old-place", 10, 5, 18, 8, false},
+        {"frame-clipped-at-the-top-left-then-whole", 1, 1, 25, 8, false},
+        {"frame-and-shadow-clipped-at-the-bottom-right", 20, 6, 61, 20, false},
+        {"beneath-another-window", 10, 5, 30, 9, true},
+    };
+    for (CCase const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        auto run = [&](bool bMoved) {
+            return [&, bMoved](CPtyTerminal& t) {
+                std::vector<std::string> asArgs = asBeneath;
+                std::vector<std::string> asTwo =
+                    bMoved ? window2At(c.iFromCol, c.iFromRow) : window2At(c.iToCol, c.iToRow);
+                asArgs.insert(asArgs.end(), asTwo.begin(), asTwo.end());
+                if (c.bBeneathThree) asArgs.insert(asArgs.end(), asThree.begin(), asThree.end());
+                if (bMoved) asArgs.push_back("m:2," + std::to_string(c.iToCol) + "," + std::to_string(c.iToRow));
+                asArgs.insert(asArgs.end(), {"P:more", "s:0,0"});
+                return Run(t, asArgs);
+            };
+        };
+        std::string sMoved, sOpened;
+        std::string const sAfterMove = s_ScreenOf(this, run(true), &sMoved);
+        std::string const sOpenedThere = s_ScreenOf(this, run(false), &sOpened);
+        ASSERT_NE(sOpened.find("Moved"), std::string::npos) << sOpened;
+        ASSERT_NE(sOpened.find("more"), std::string::npos) << sOpened;
+        EXPECT_EQ(s_FirstDifference(sAfterMove, sOpenedThere), "") << sMoved << "\n---\n" << sOpened;
+    }
+}
+
 TEST_F(Windows, PrintStaysInTheActiveWindowWrappingOrClippingAndScrolling) {
     std::string const sHash(40, '#');
     std::vector<std::string> asBase;
