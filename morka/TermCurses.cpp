@@ -3,7 +3,8 @@
 // its panel (the window manager's box around it); the screen is updated only
 // at Update (output between updates costs no terminal traffic). The keyboard is
 // read in raw mode through a pad, which curses never repaints, with the
-// keypad on and a 100 ms wait for the rest of an escape sequence. Special
+// keypad on and a 100 ms wait for the rest of an escape sequence; keys typed
+// ahead never cut an update short. Special
 // keys are reported in the xterm numbering: the codes curses gives the
 // modifier keys of this terminal's description are mapped through their
 // capability names. Line-drawing characters use the curses wide line
@@ -115,6 +116,9 @@ bool CCursesDriver::Start(int iInFd, int iOutFd) {
     noecho();
     nonl();
     set_escdelay(ESC_WAIT_MS);
+    // An update always runs to its end: no look for typed-ahead keys (a
+    // poll of the keyboard at every update) cutting it short.
+    typeahead(-1);
     if (has_colors() && start_color() == OK) {
         use_default_colors();
         m_bColors = COLOR_PAIRS > 64;

@@ -195,12 +195,16 @@ int wSelect(int iWindow, int iMode) {
         if (WinMngr.aWins[iWindow].bHidden) s_ShowGroup(iWindow, true);
         t_WinRaise(iWindow);
     }
+    bool bReleased = t_bTermHold && iMode != wUPDATE_HOLD;
     Term.iActive = iWindow;
     Term.bLastWasCR = false;
     WinMngr.iUpdate = iMode;
     WinMngr.aWins[iWindow].iUpdate = iMode;
     t_bTermHold = iMode == wUPDATE_HOLD;
-    t_WinUpdate();
+    // Only raising a window or ending a hold changes what the screen shows;
+    // otherwise the cursor goes to the window at the next update (output,
+    // a refresh, and every key read, which updates first).
+    if (iMode == wUPDATE_TOP || bReleased) t_WinUpdate();
     return 0;
 }
 

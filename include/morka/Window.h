@@ -102,7 +102,10 @@ int wInvert(int iWindow, int iInvert);
 int wMove(int iWindow, int iColumn, int iRow);
 // Shows the window again when it was removed, on top, and updates the screen.
 int wRefresh(int iWindow);
-// Makes the window the target of output (the active window), see wUPDATE_MODE.
+// Makes the window the target of output (the active window), see
+// wUPDATE_MODE. The screen is updated when the window is raised or a hold
+// ends; else the cursor moves to the window at the next update (output, a
+// refresh, a key read).
 int wSelect(int iWindow, int iMode);
 int wTitle(int iWindow, char const* pszTitle, int iType, int iAlign, int iAttr);
 // Row iRow (from 1; 0: the cursor's row) of the window's text, every cell,
