@@ -204,6 +204,27 @@ TEST_F(Windows, MovedFramedWindowLooksLikeOneOpenedThereAndUncoversWhatLayBeneat
     }
 }
 
+TEST_F(Windows, FrameAndShadowGivenToAWindowBeneathAnotherStayBeneathIt) {
+    // Window 2 gets its frame and shadow after window 3 was opened over it:
+    // the screen must equal the one where it had them before.
+    std::vector<std::string> const asTwo = {"o:2,10,5,30,8", "c:2,7,1,1,7", "s:2,0", "p:two"};
+    std::vector<std::string> const asFrameTwo = {"f:2,2,1,0", "t:2,0,0,Two"};
+    std::vector<std::string> const asThree = {"o:3,20,8,30,6", "f:3,1,1,0", "s:3,0", "p:three"};
+    auto run = [&](std::vector<std::vector<std::string>> const& aParts) {
+        return [this, aParts](CPtyTerminal& t) {
+            std::vector<std::string> asArgs;
+            for (auto const& part : aParts) asArgs.insert(asArgs.end(), part.begin(), part.end());
+            asArgs.push_back("s:0,0");
+            return Run(t, asArgs);
+        };
+    };
+    std::string sBefore, sAfter;
+    std::string const sFramedFirst = s_ScreenOf(this, run({asTwo, asFrameTwo, asThree}), &sBefore);
+    std::string const sFramedLater = s_ScreenOf(this, run({asTwo, asThree, asFrameTwo}), &sAfter);
+    ASSERT_NE(sBefore.find("Two"), std::string::npos) << sBefore;
+    EXPECT_EQ(s_FirstDifference(sFramedLater, sFramedFirst), "") << sAfter << "\n---\n" << sBefore;
+}
+
 TEST_F(Windows, PrintStaysInTheActiveWindowWrappingOrClippingAndScrolling) {
     std::string const sHash(40, '#');
     std::vector<std::string> asBase;
