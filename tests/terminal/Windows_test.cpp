@@ -31,6 +31,16 @@ protected:
         asArgs.insert(asArgs.begin(), VELBRA_PROGRAMS "/windows_term");
         return t.Start(asArgs, {"b_tasktable=" + m_taskTable.Path(), "b_termmode=3"}) && t.WaitFor(sWait);
     }
+    // A run of the commands of the parts in order, ending with window 0
+    // selected (for s_ScreenOf).
+    std::function<bool(CPtyTerminal&)> RunParts(std::vector<std::vector<std::string>> aParts) {
+        return [this, aParts = std::move(aParts)](CPtyTerminal& t) {
+            std::vector<std::string> asArgs;
+            for (auto const& part : aParts) asArgs.insert(asArgs.end(), part.begin(), part.end());
+            asArgs.push_back("s:0,0");
+            return Run(t, asArgs);
+        };
+    }
     // Lets the program end.
     void End(CPtyTerminal& t) {
         t.Char('x');
@@ -129,17 +139,9 @@ TEST_F(Windows, ClosingAWindowShowsExactlyWhatLiesBeneath) {
     std::vector<std::string> const asTwo = {"o:2,12,5,30,8", "c:2,0,6,6,0", "f:2,2,2,0", "t:2,0,0,Middle",
                                             "s:2,0", "p:two"};
     std::vector<std::string> const asThree = {"o:3,30,9,20,4", "f:3,1,0,0", "s:3,0", "p:three"};
-    auto run = [&](std::vector<std::vector<std::string>> const& aParts) {
-        return [this, aParts](CPtyTerminal& t) {
-            std::vector<std::string> asArgs;
-            for (auto const& part : aParts) asArgs.insert(asArgs.end(), part.begin(), part.end());
-            asArgs.push_back("s:0,0");
-            return Run(t, asArgs);
-        };
-    };
     std::vector<std::string> const asCloseTwo = {"x:2"};
     std::string sText;
-    std::string const sOneThree = s_ScreenOf(this, run({asOne, asThree}), &sText);
+    std::string const sOneThree = s_ScreenOf(this, RunParts({asOne, asThree}), &sText);
     ASSERT_NE(sText.find("three"), std::string::npos) << sText;
     struct CCase {
         char const* pszId;
@@ -153,7 +155,7 @@ TEST_F(Windows, ClosingAWindowShowsExactlyWhatLiesBeneath) {
     for (CCase const& c : aCases) {
         SCOPED_TRACE(c.pszId);
         std::string sAfter;
-        EXPECT_EQ(s_FirstDifference(s_ScreenOf(this, run(c.aParts), &sAfter), sOneThree), "") << sAfter;
+        EXPECT_EQ(s_FirstDifference(s_ScreenOf(this, RunParts(c.aParts), &sAfter), sOneThree), "") << sAfter;
     }
 }
 
@@ -183,17 +185,12 @@ TEST_F(Windows, MovedFramedWindowLooksLikeOneOpenedThereAndUncoversWhatLayBeneat
     };
     for (CCase const& c : aCases) {
         SCOPED_TRACE(c.pszId);
+        std::string const sTo = std::to_string(c.iToCol) + "," + std::to_string(c.iToRow);
+        std::vector<std::string> const asAbove = c.bBeneathThree ? asThree : std::vector<std::string>{};
         auto run = [&](bool bMoved) {
-            return [&, bMoved](CPtyTerminal& t) {
-                std::vector<std::string> asArgs = asBeneath;
-                std::vector<std::string> asTwo =
-                    bMoved ? window2At(c.iFromCol, c.iFromRow) : window2At(c.iToCol, c.iToRow);
-                asArgs.insert(asArgs.end(), asTwo.begin(), asTwo.end());
-                if (c.bBeneathThree) asArgs.insert(asArgs.end(), asThree.begin(), asThree.end());
-                if (bMoved) asArgs.push_back("m:2," + std::to_string(c.iToCol) + "," + std::to_string(c.iToRow));
-                asArgs.insert(asArgs.end(), {"P:more", "s:0,0"});
-                return Run(t, asArgs);
-            };
+            return RunParts({asBeneath, bMoved ? window2At(c.iFromCol, c.iFromRow) : window2At(c.iToCol, c.iToRow),
+                             asAbove, bMoved ? std::vector<std::string>{"m:2," + sTo} : std::vector<std::string>{},
+                             {"P:more"}});
         };
         std::string sMoved, sOpened;
         std::string const sAfterMove = s_ScreenOf(this, run(true), &sMoved);
@@ -210,17 +207,9 @@ TEST_F(Windows, FrameAndShadowGivenToAWindowBeneathAnotherStayBeneathIt) {
     std::vector<std::string> const asTwo = {"o:2,10,5,30,8", "c:2,7,1,1,7", "s:2,0", "p:two"};
     std::vector<std::string> const asFrameTwo = {"f:2,2,1,0", "t:2,0,0,Two"};
     std::vector<std::string> const asThree = {"o:3,20,8,30,6", "f:3,1,1,0", "s:3,0", "p:three"};
-    auto run = [&](std::vector<std::vector<std::string>> const& aParts) {
-        return [this, aParts](CPtyTerminal& t) {
-            std::vector<std::string> asArgs;
-            for (auto const& part : aParts) asArgs.insert(asArgs.end(), part.begin(), part.end());
-            asArgs.push_back("s:0,0");
-            return Run(t, asArgs);
-        };
-    };
     std::string sBefore, sAfter;
-    std::string const sFramedFirst = s_ScreenOf(this, run({asTwo, asFrameTwo, asThree}), &sBefore);
-    std::string const sFramedLater = s_ScreenOf(this, run({asTwo, asThree, asFrameTwo}), &sAfter);
+    std::string const sFramedFirst = s_ScreenOf(this, RunParts({asTwo, asFrameTwo, asThree}), &sBefore);
+    std::string const sFramedLater = s_ScreenOf(this, RunParts({asTwo, asThree, asFrameTwo}), &sAfter);
     ASSERT_NE(sBefore.find("Two"), std::string::npos) << sBefore;
     EXPECT_EQ(s_FirstDifference(sFramedLater, sFramedFirst), "") << sAfter << "\n---\n" << sBefore;
 }
