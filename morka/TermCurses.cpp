@@ -1,14 +1,14 @@
 // TermCurses: the screen driver of mode 3, on ncursesw with panels. Each open
 // window is a curses window on its own panel, or a subwindow of the window on
 // its panel (the window manager's box around it); the screen is updated only
-// at Update (output between updates costs no terminal traffic). The keyboard is
-// read in raw mode through a pad, which curses never repaints, with the
-// keypad on and a 100 ms wait for the rest of an escape sequence; keys typed
-// ahead never cut an update short. Special
-// keys are reported in the xterm numbering: the codes curses gives the
-// modifier keys of this terminal's description are mapped through their
-// capability names. Line-drawing characters use the curses wide line
-// graphics, which follow the terminal's own alternate character set.
+// at Update (output between updates costs no terminal traffic), and keys
+// typed ahead never cut an update short. The keyboard is read in raw mode
+// through a pad, which curses never repaints, with the keypad on and a 100 ms
+// wait for the rest of an escape sequence. Special keys are reported in the
+// xterm numbering: the codes curses gives the modifier keys of this
+// terminal's description are mapped through their capability names.
+// Line-drawing characters use the curses wide line graphics, which follow
+// the terminal's own alternate character set.
 #define NCURSES_WIDECHAR 1
 #include "TermImpl.h"
 
