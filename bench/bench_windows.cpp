@@ -9,9 +9,10 @@
 //   Move:    50 framed windows open, one of them moved across the screen
 //            column by column, 60 moves (only the moves are timed and
 //            counted).
-// Counters: the seconds and the bytes sent to the terminal of each side and
-// their ratios (window manager / ncurses; goals 1.3 for time, 1.1 for
-// bytes).
+// Counters: the seconds (wall clock, and CPU of the timed thread) and the
+// bytes sent to the terminal of each side and their ratios (window manager /
+// ncurses; goals 1.3 for time, 1.1 for bytes). The wall-clock ratio
+// swings when other work shares the machine; the CPU ratio does not.
 #define NCURSES_WIDECHAR 1
 #include <velbra.h>
 
@@ -27,6 +28,7 @@
 #include <pty.h>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,6 +100,14 @@ int s_Row(int i) { return 2 + (i * 3) % 12; }
 
 double s_Seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// CPU seconds of the calling thread (user and system: the writes to the
+// terminal count), which other work on the machine does not stretch.
+double s_CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // --- the window manager ---------------------------------------------------
@@ -199,6 +209,7 @@ struct CSide {
 void s_Compare(benchmark::State& state, CSide manager, CSide curses) {
     CPtyScreen pty;
     double tManager = 0, tCurses = 0;
+    double cManager = 0, cCurses = 0;
     double nManager = 0, nCurses = 0;
     for (auto _ : state) {
         TermInit(TERM_CURSES);
@@ -209,8 +220,10 @@ void s_Compare(benchmark::State& state, CSide manager, CSide curses) {
         manager.pfnSetUp();
         pty.Take();
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = s_CpuSeconds();
         manager.pfnTimed();
         tManager += s_Seconds(t0);
+        cManager += s_CpuSeconds() - c0;
         nManager += static_cast<double>(pty.Take());
         manager.pfnTearDown();
         TermExit();
@@ -225,8 +238,10 @@ void s_Compare(benchmark::State& state, CSide manager, CSide curses) {
         curses.pfnSetUp();
         pty.Take();
         t0 = std::chrono::steady_clock::now();
+        c0 = s_CpuSeconds();
         curses.pfnTimed();
         tCurses += s_Seconds(t0);
+        cCurses += s_CpuSeconds() - c0;
         nCurses += static_cast<double>(pty.Take());
         curses.pfnTearDown();
         endwin();
@@ -237,6 +252,9 @@ void s_Compare(benchmark::State& state, CSide manager, CSide curses) {
     state.counters["manager_s"] = tManager;
     state.counters["ncurses_s"] = tCurses;
     state.counters["time_ratio"] = tCurses > 0 ? tManager / tCurses : 0;
+    state.counters["manager_cpu_s"] = cManager;
+    state.counters["ncurses_cpu_s"] = cCurses;
+    state.counters["cpu_ratio"] = cCurses > 0 ? cManager / cCurses : 0;
     state.counters["manager_bytes"] = nManager;
     state.counters["ncurses_bytes"] = nCurses;
     state.counters["bytes_ratio"] = nCurses > 0 ? nManager / nCurses : 0;

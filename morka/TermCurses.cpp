@@ -1,12 +1,14 @@
 // TermCurses: the screen driver of mode 3, on ncursesw with panels. Each open
-// window is a curses window on its own panel; the screen is updated only at
-// Update (output between updates costs no terminal traffic). The keyboard is
-// read in raw mode through a pad, which curses never repaints, with the
-// keypad on and a 100 ms wait for the rest of an escape sequence. Special
-// keys are reported in the xterm numbering: the codes curses gives the
-// modifier keys of this terminal's description are mapped through their
-// capability names. Line-drawing characters use the curses wide line
-// graphics, which follow the terminal's own alternate character set.
+// window is a curses window on its own panel, or a subwindow of the window on
+// its panel (the window manager's box around it); the screen is updated only
+// at Update (output between updates costs no terminal traffic), and keys
+// typed ahead never cut an update short. The keyboard is read in raw mode
+// through a pad, which curses never repaints, with the keypad on and a 100 ms
+// wait for the rest of an escape sequence. Special keys are reported in the
+// xterm numbering: the codes curses gives the modifier keys of this
+// terminal's description are mapped through their capability names.
+// Line-drawing characters use the curses wide line graphics, which follow
+// the terminal's own alternate character set.
 #define NCURSES_WIDECHAR 1
 #include "TermImpl.h"
 
@@ -114,6 +116,9 @@ bool CCursesDriver::Start(int iInFd, int iOutFd) {
     noecho();
     nonl();
     set_escdelay(ESC_WAIT_MS);
+    // An update always runs to its end: no look for typed-ahead keys (a
+    // poll of the keyboard at every update) cutting it short.
+    typeahead(-1);
     if (has_colors() && start_color() == OK) {
         use_default_colors();
         m_bColors = COLOR_PAIRS > 64;
@@ -132,11 +137,7 @@ bool CCursesDriver::Start(int iInFd, int iOutFd) {
 
 void CCursesDriver::Stop() {
     t_WinDropAll();
-    for (CTermWin& w : Term.aWins) {
-        if (w.pPanel) del_panel(static_cast<PANEL*>(w.pPanel));
-        if (w.pWin) delwin(Win(w));
-        w.pPanel = w.pWin = nullptr;
-    }
+    for (CTermWin& w : Term.aWins) t_CursesDropWindow(w);
     if (m_pKeys) delwin(m_pKeys);
     m_pKeys = nullptr;
     endwin();
@@ -332,6 +333,14 @@ void CCursesDriver::Bell() { beep(); }
 void CCursesDriver::CursorShape(int iShape) { curs_set(iShape); }
 
 void CCursesDriver::Update(CTermWin const& w) {
+    // A text window inside a box shares the box's cells but keeps its own
+    // marks of changed lines: they go to the box, which the panels show, and
+    // are cleared so that the next update copies only what changes again.
+    for (CTermWin const& t : Term.aWins) {
+        if (!t.pPanel || panel_window(static_cast<PANEL const*>(t.pPanel)) == Win(t)) continue;
+        wsyncup(Win(t));
+        wtouchln(Win(t), 0, t.nHeight, 0);
+    }
     update_panels();
     int iCol = std::min(w.iColumn, w.nWidth - 1);
     setsyx(w.iTop + w.iRow, w.iLeft + iCol);
@@ -378,6 +387,15 @@ bool CCursesDriver::GetMouse(CMouseEvent& ev) {
 }
 
 }  // namespace
+
+void t_CursesDropWindow(CTermWin& w) {
+    WINDOW* pBox = w.pPanel ? panel_window(static_cast<PANEL const*>(w.pPanel)) : nullptr;
+    if (w.pPanel) del_panel(static_cast<PANEL*>(w.pPanel));
+    // A subwindow goes before the window it lies in.
+    if (w.pWin && w.pWin != pBox) delwin(static_cast<WINDOW*>(w.pWin));
+    if (pBox) delwin(pBox);
+    w.pPanel = w.pWin = nullptr;
+}
 
 CScreenDriver* t_NewCursesDriver() { return new CCursesDriver; }
 

@@ -3,7 +3,8 @@
 // control codes into the driver's cell operations on a window, the key reader
 // (TermInput) takes raw keys from it, and TermInit starts and stops it.
 // Mode 2 is TermDirect (terminfo strings, no screen image), mode 3 is
-// TermCurses (curses, one panel per window).
+// TermCurses (curses, one panel per window; a window's text may be a
+// subwindow of its panel's window, which then holds the frame around it).
 #pragma once
 
 #include <morka/Term.h>
@@ -106,8 +107,12 @@ CScreenDriver* t_NewCursesDriver();
 short t_CursesPair(int iFg, int iBg);
 constexpr int t_PairNumber(int iFg, int iBg) { return 1 + iFg * 8 + iBg; }
 
-// The window manager lets go of its frames and shadows (the curses driver
-// stops), or only forgets them (a new terminal start, where they are gone).
+// Mode 3: lets go of window w's panel, its text window and the box window
+// that holds it (when the text is a subwindow of its panel's window).
+void t_CursesDropWindow(CTermWin& w);
+
+// The window manager lets go of its windows, boxes and shadows (the curses
+// driver stops), or only forgets them (a new terminal start, where they are gone).
 void t_WinDropAll();
 void t_WinForget();
 

@@ -186,9 +186,9 @@ int QXWMRestore(int iWindow, unsigned char const* pRecord, char const* pChars, u
     rec.iUpdate = r[REC_UPDATE];
     uint64_t nText = static_cast<uint64_t>(nWidth) * static_cast<uint64_t>(nHeight);
     rec.sTitle.assign(pChars + nText, static_cast<std::size_t>(nChars - nText));
-    if (rec.iFrame != wFRAME_NONE || rec.iShadow != wSHADOW_NONE) t_WinBuildFrame(iWindow);
+    int iCode = rec.iFrame != wFRAME_NONE || rec.iShadow != wSHADOW_NONE ? t_WinBuildFrame(iWindow) : 0;
     t_WinUpdate();
-    return 0;
+    return iCode;
 }
 
 CWinRec const* QXWMInfo(int iWindow) {

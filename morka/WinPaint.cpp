@@ -169,7 +169,7 @@ int wColor(int iWindow, int iFg, int iBg, int iFg2, int iBg2) {
             return;
         }
     });
-    if (WinMngr.aWins[iWindow].pFrameWin) t_WinBuildFrame(iWindow);
+    t_WinDrawFrame(iWindow);
     t_WinUpdate();
     return 0;
 }
@@ -197,7 +197,7 @@ int wInvert(int iWindow, int iInvert) {
                 return;
             }
     });
-    if (WinMngr.aWins[iWindow].pFrameWin) t_WinBuildFrame(iWindow);
+    t_WinDrawFrame(iWindow);
     t_WinUpdate();
     return 0;
 }
@@ -211,9 +211,9 @@ int wFrame(int iWindow, int iFrame, int iShadow, int iAttr) {
     r.iFrame = iFrame;
     r.iShadow = iShadow;
     r.iFrameAttr = iAttr & 0xFF;
-    t_WinBuildFrame(iWindow);
+    int iCode = t_WinBuildFrame(iWindow);
     t_WinUpdate();
-    return 0;
+    return iCode;
 }
 
 int wTitle(int iWindow, char const* pszTitle, int iType, int iAlign, int iAttr) {
@@ -226,7 +226,7 @@ int wTitle(int iWindow, char const* pszTitle, int iType, int iAlign, int iAttr) 
     r.iTitleType = iType;
     r.iTitleAlign = iAlign;
     r.iTitleAttr = iAttr & 0xFF;
-    if (r.iFrame != wFRAME_NONE) t_WinBuildFrame(iWindow);
+    t_WinDrawFrame(iWindow);
     t_WinUpdate();
     return 0;
 }

@@ -5,10 +5,10 @@
 //
 // Windows need the screen image of the full-screen mode 3 (ncurses with
 // panels): in modes 1 and 2 every operation answers code 2 ("windowing not
-// available"), only wGetWin answers 0. Each window is a curses panel for its
-// text area, with a panel for its frame right below it and one for its
-// shadow below that, so closing, removing or moving a window shows exactly
-// what lies beneath it.
+// available"), only wGetWin answers 0. Each window is one curses panel
+// holding its frame and its text area together (the text area a window
+// inside it), with a panel for its shadow right below it when it has one, so
+// closing, removing or moving a window shows exactly what lies beneath it.
 //
 // Positions: columns and rows on the screen count from 1 (the text area's
 // top-left cell); positions inside a window count from 1 too. Width and
@@ -62,12 +62,8 @@ struct CWinRec {
     int iClip = wCLIP_WRAP;
     int iUpdate = wUPDATE_KEEP;
     bool bHidden = false;            // taken off the screen by wRemove
-    void* pFrameWin = nullptr;       // curses window and panel of the frame
-    void* pFramePanel = nullptr;
     void* pShadowWin = nullptr;      // curses window and panel of the shadow
     void* pShadowPanel = nullptr;
-    int iFrameTop = 0, iFrameLeft = 0;   // screen cell of the frame window's origin
-    int iShadowTop = 0, iShadowLeft = 0;
 };
 
 class CWinMngr {
@@ -106,7 +102,10 @@ int wInvert(int iWindow, int iInvert);
 int wMove(int iWindow, int iColumn, int iRow);
 // Shows the window again when it was removed, on top, and updates the screen.
 int wRefresh(int iWindow);
-// Makes the window the target of output (the active window), see wUPDATE_MODE.
+// Makes the window the target of output (the active window), see
+// wUPDATE_MODE. The screen is updated when the window is raised or a hold
+// ends; else the cursor moves to the window at the next update (output, a
+// refresh, a key read).
 int wSelect(int iWindow, int iMode);
 int wTitle(int iWindow, char const* pszTitle, int iType, int iAlign, int iAttr);
 // Row iRow (from 1; 0: the cursor's row) of the window's text, every cell,

@@ -31,6 +31,16 @@ protected:
         asArgs.insert(asArgs.begin(), VELBRA_PROGRAMS "/windows_term");
         return t.Start(asArgs, {"b_tasktable=" + m_taskTable.Path(), "b_termmode=3"}) && t.WaitFor(sWait);
     }
+    // A run of the commands of the parts in order, ending with window 0
+    // selected (for s_ScreenOf).
+    std::function<bool(CPtyTerminal&)> RunParts(std::vector<std::vector<std::string>> aParts) {
+        return [this, aParts = std::move(aParts)](CPtyTerminal& t) {
+            std::vector<std::string> asArgs;
+            for (auto const& part : aParts) asArgs.insert(asArgs.end(), part.begin(), part.end());
+            asArgs.push_back("s:0,0");
+            return Run(t, asArgs);
+        };
+    }
     // Lets the program end.
     void End(CPtyTerminal& t) {
         t.Char('x');
@@ -129,17 +139,9 @@ TEST_F(Windows, ClosingAWindowShowsExactlyWhatLiesBeneath) {
     std::vector<std::string> const asTwo = {"o:2,12,5,30,8", "c:2,0,6,6,0", "f:2,2,2,0", "t:2,0,0,Middle",
                                             "s:2,0", "p:two"};
     std::vector<std::string> const asThree = {"o:3,30,9,20,4", "f:3,1,0,0", "s:3,0", "p:three"};
-    auto run = [&](std::vector<std::vector<std::string>> const& aParts) {
-        return [this, aParts](CPtyTerminal& t) {
-            std::vector<std::string> asArgs;
-            for (auto const& part : aParts) asArgs.insert(asArgs.end(), part.begin(), part.end());
-            asArgs.push_back("s:0,0");
-            return Run(t, asArgs);
-        };
-    };
     std::vector<std::string> const asCloseTwo = {"x:2"};
     std::string sText;
-    std::string const sOneThree = s_ScreenOf(this, run({asOne, asThree}), &sText);
+    std::string const sOneThree = s_ScreenOf(this, RunParts({asOne, asThree}), &sText);
     ASSERT_NE(sText.find("three"), std::string::npos) << sText;
     struct CCase {
         char const* pszId;
@@ -153,8 +155,63 @@ TEST_F(Windows, ClosingAWindowShowsExactlyWhatLiesBeneath) {
     for (CCase const& c : aCases) {
         SCOPED_TRACE(c.pszId);
         std::string sAfter;
-        EXPECT_EQ(s_FirstDifference(s_ScreenOf(this, run(c.aParts), &sAfter), sOneThree), "") << sAfter;
+        EXPECT_EQ(s_FirstDifference(s_ScreenOf(this, RunParts(c.aParts), &sAfter), sOneThree), "") << sAfter;
     }
+}
+
+TEST_F(Windows, MovedFramedWindowLooksLikeOneOpenedThereAndUncoversWhatLayBeneath) {
+    // Window 1, coloured and framed, full of text, lies beneath window 2
+    // (double frame, title, solid shadow), which is moved and then written
+    // into. The screen must equal the one where window 2 was opened at its
+    // new place: the frame, title, shadow and text moved along, and what
+    // window 2 covered before shows window 1 again.
+    std::vector<std::string> asBeneath = {"o:1,3,3,60,17", "c:1,7,1,1,7", "f:1,1,0,0", "s:1,0"};
+    for (int i = 0; i < 17; ++i) asBeneath.push_back("P:" + std::string(60, static_cast<char>('a' + i)));
+    auto window2At = [](int iCol, int iRow) {
+        return std::vector<std::string>{"o:2," + std::to_string(iCol) + "," + std::to_string(iRow) + ",20,5",
+                                        "c:2,0,6,6,0", "f:2,2,1,0", "t:2,0,1,Moved", "s:2,0", "p:inside"};
+    };
+    std::vector<std::string> const asThree = {"o:3,35,10,20,4", "f:3,1,0,0", "s:3,0", "p:three", "s:2,0"};
+    struct CCase {
+        char const* pszId;
+        int iFromCol, iFromRow, iToCol, iToRow;
+        bool bBeneathThree;   // window 3 lies over window 2
+    };
+    CCase const aCases[] = {
+        {"inside-the-screen-overlapping-its-old-place", 10, 5, 18, 8, false},
+        {"frame-clipped-at-the-top-left-then-whole", 1, 1, 25, 8, false},
+        {"frame-and-shadow-clipped-at-the-bottom-right", 20, 6, 61, 20, false},
+        {"beneath-another-window", 10, 5, 30, 9, true},
+    };
+    for (CCase const& c : aCases) {
+        SCOPED_TRACE(c.pszId);
+        std::string const sTo = std::to_string(c.iToCol) + "," + std::to_string(c.iToRow);
+        std::vector<std::string> const asAbove = c.bBeneathThree ? asThree : std::vector<std::string>{};
+        auto run = [&](bool bMoved) {
+            return RunParts({asBeneath, bMoved ? window2At(c.iFromCol, c.iFromRow) : window2At(c.iToCol, c.iToRow),
+                             asAbove, bMoved ? std::vector<std::string>{"m:2," + sTo} : std::vector<std::string>{},
+                             {"P:more"}});
+        };
+        std::string sMoved, sOpened;
+        std::string const sAfterMove = s_ScreenOf(this, run(true), &sMoved);
+        std::string const sOpenedThere = s_ScreenOf(this, run(false), &sOpened);
+        ASSERT_NE(sOpened.find("Moved"), std::string::npos) << sOpened;
+        ASSERT_NE(sOpened.find("more"), std::string::npos) << sOpened;
+        EXPECT_EQ(s_FirstDifference(sAfterMove, sOpenedThere), "") << sMoved << "\n---\n" << sOpened;
+    }
+}
+
+TEST_F(Windows, FrameAndShadowGivenToAWindowBeneathAnotherStayBeneathIt) {
+    // Window 2 gets its frame and shadow after window 3 was opened over it:
+    // the screen must equal the one where it had them before.
+    std::vector<std::string> const asTwo = {"o:2,10,5,30,8", "c:2,7,1,1,7", "s:2,0", "p:two"};
+    std::vector<std::string> const asFrameTwo = {"f:2,2,1,0", "t:2,0,0,Two"};
+    std::vector<std::string> const asThree = {"o:3,20,8,30,6", "f:3,1,1,0", "s:3,0", "p:three"};
+    std::string sBefore, sAfter;
+    std::string const sFramedFirst = s_ScreenOf(this, RunParts({asTwo, asFrameTwo, asThree}), &sBefore);
+    std::string const sFramedLater = s_ScreenOf(this, RunParts({asTwo, asThree, asFrameTwo}), &sAfter);
+    ASSERT_NE(sBefore.find("Two"), std::string::npos) << sBefore;
+    EXPECT_EQ(s_FirstDifference(sFramedLater, sFramedFirst), "") << sAfter << "\n---\n" << sBefore;
 }
 
 TEST_F(Windows, PrintStaysInTheActiveWindowWrappingOrClippingAndScrolling) {
