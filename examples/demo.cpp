@@ -22,7 +22,7 @@
 //  740 WINDOW SELECT W%, TOP: PRINT "You picked: "; N$(K%)
 //  750 WINDOW SAVE W%, "report.win": WINDOW CLOSE W%: WINDOW CLOSE V%
 //  760 PRINT "Saved and closed: press a key": WAIT
-//  770 WINDOW RESTORE 9, "report.win": PRINT "Restored: press a key": WAIT
+//  770 WINDOW RESTORE 9, "report.win": PRINT: PRINT: PRINT "Restored: press a key": WAIT
 //  780 WINDOW FINISH: RETURN
 //  900 PRINT "Trapped error"; ERR; "at line"; ERL: RESUME 100
 //
@@ -92,7 +92,8 @@ void s_Windows() {
     b_ConGetW(0);
     Error.iLine = 770;
     WindowRestore(9, "report.win");
-    Print("ppzp", 2, 2, "Restored from report.win: press a key", 0);
+    // Two lines down the text would lie under the restored window's shadow.
+    Print("pppzp", 2, 2, 2, "Restored from report.win: press a key", 0);
     b_ConGetW(0);
     Error.iLine = 780;
     WindowFinish();
