@@ -6,6 +6,7 @@
 // built from every record in the same transaction that records it in the
 // definition: a program killed meanwhile leaves the file as it was.
 #include "IsamChannel.h"
+#include "IsamSqlChannel.h"
 
 #include <morka/FileMngr.h>
 #include <morka/System.h>
@@ -175,6 +176,7 @@ bool CIsamStoreChannel::IndexDel(int iIndex) {
 }
 
 std::vector<CIsamProblem> t_IsamCheck(char const* pszPath) {
+    if (t_IsServerPath(pszPath)) return t_SqlIsamCheck(pszPath);
     std::shared_ptr<CStore> pStore = CStore::Open(pszPath, false);  // the check only reads: no written map, the file is left as it is
     if (pStore->Header().eOrg != ORG_ISAM) throw static_cast<int>(MORKA_EBADORG);
     MDB_dbi dbiMeta = pStore->Dbi("meta");

@@ -158,18 +158,43 @@ bool CIsamSqlChannel::Reading(TRead&& fnRead) {
     }
 }
 
-bool CIsamSqlChannel::Found(CSqlRow const& row, unsigned char* pImage) {
-    if (m_bWrite) m_hold.Take(*m_pLink);
-    if (row.aFields.size() != 3) throw ERR_RECORD;
-    uint64_t uId = s_Id(row.aFields[0]);
-    CPos& pos = m_aPos[IndexAt()];
-    pos.ePos = CPosKind::At;
-    pos.sKey.assign(row.aFields[2]);
-    pos.uId = uId;
-    if (row.aFields[1].size() != static_cast<std::size_t>(m_def.nRecordSize)) throw ERR_RECORD;
-    std::memcpy(pImage, row.aFields[1].data(), row.aFields[1].size());
-    m_uCurrent = uId;
-    return true;
+CIsamSqlChannel::CGot CIsamSqlChannel::Fetch(std::string const& sCol, unsigned char* pImage) {
+    CSqlLink& link = *m_pLink;
+    std::string const sSearch = m_sSql;
+    for (;;) {
+        CSqlResult result = link.Query(sSearch);
+        CSqlRow row;
+        if (!result.Next(row)) return CGot::None;
+        if (row.aFields.size() != 3) throw ERR_RECORD;
+        uint64_t uId = s_Id(row.aFields[0]);
+        CSqlResult locked;
+        if (m_bWrite) {
+            // The row lock is taken by the primary key alone: a locking
+            // search would lock (and wait for) every row it passes.
+            std::string sKey(row.aFields[2]);
+            link.Begin();
+            if (!link.TryQuery("SELECT id, r, " + sCol + " FROM " + m_sTable + " WHERE id = " + std::to_string(uId) +
+                                   " FOR UPDATE NOWAIT",
+                               locked)) {
+                link.EndIfIdle();
+                return CGot::Held;
+            }
+            if (!locked.Next(row) || row.aFields.size() != 3 || row.aFields[2] != sKey) {
+                // Changed or deleted since the search: search again.
+                link.EndIfIdle();
+                continue;
+            }
+            m_hold.Take(link);
+        }
+        CPos& pos = m_aPos[IndexAt()];
+        pos.ePos = CPosKind::At;
+        pos.sKey.assign(row.aFields[2]);
+        pos.uId = uId;
+        if (row.aFields[1].size() != static_cast<std::size_t>(m_def.nRecordSize)) throw ERR_RECORD;
+        std::memcpy(pImage, row.aFields[1].data(), row.aFields[1].size());
+        m_uCurrent = uId;
+        return CGot::Found;
+    }
 }
 
 bool CIsamSqlChannel::Step(CStep eStep, unsigned char* pImage) {
@@ -203,18 +228,8 @@ bool CIsamSqlChannel::Step(CStep eStep, unsigned char* pImage) {
                 }
             }
             m_sSql += " ORDER BY " + sCol + (bForward ? ", id" : " DESC, id DESC") + " LIMIT 1";
-            if (m_bWrite) {
-                link.Begin();
-                m_sSql += " FOR UPDATE NOWAIT";
-            }
-            CSqlResult result;
-            if (!link.TryQuery(m_sSql, result)) {
-                if (m_bWrite) link.EndIfIdle();
-                return false;
-            }
-            CSqlRow row;
-            if (result.Next(row)) return Found(row, pImage);
-            if (m_bWrite) link.EndIfIdle();
+            CGot eGot = Fetch(sCol, pImage);
+            if (eGot != CGot::None) return eGot == CGot::Found;
         }
         pos.ePos = bForward ? CPosKind::End : CPosKind::Start;
         throw static_cast<int>(MORKA_EEOF);
@@ -244,18 +259,8 @@ bool CIsamSqlChannel::Find(CIsamKey const& key, unsigned char* pImage) {
             t_SqlHex(m_sSql, at.sBytes);
         }
         m_sSql += " ORDER BY " + sCol + ", id LIMIT 1";
-        if (m_bWrite) {
-            link.Begin();
-            m_sSql += " FOR UPDATE NOWAIT";
-        }
-        CSqlResult result;
-        if (!link.TryQuery(m_sSql, result)) {
-            if (m_bWrite) link.EndIfIdle();
-            return false;
-        }
-        CSqlRow row;
-        if (result.Next(row)) return Found(row, pImage);
-        if (m_bWrite) link.EndIfIdle();
+        CGot eGot = Fetch(sCol, pImage);
+        if (eGot != CGot::None) return eGot == CGot::Found;
         // Where the key would be, so that NEXT gives the first entry after it.
         CPos& pos = m_aPos[iIx];
         pos.ePos = CPosKind::At;

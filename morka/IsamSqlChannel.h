@@ -67,6 +67,9 @@ public:
     bool Update(unsigned char const* pImage) override;
     bool Delete() override;
     void Unlock() override;
+    // The consistency check (t_IsamCheck) of the table, in one statement:
+    // every record whose index column does not hold its key.
+    std::vector<CIsamProblem> Check();
 
 private:
     CSqlLink& Link() const;
@@ -83,8 +86,11 @@ private:
     // with the file's definition when a column it names is gone.
     template <class TRead>
     bool Reading(TRead&& fnRead);
-    // Hands out the row found (id, image, key) as the current record.
-    bool Found(CSqlRow const& row, unsigned char* pImage);
+    // Runs the search in m_sSql (a SELECT of id, image and the key in
+    // column sCol, LIMIT 1) and hands out the row found as the current
+    // record; an output channel then takes its row lock.
+    enum class CGot { Held, Found, None };
+    CGot Fetch(std::string const& sCol, unsigned char* pImage);
     // The image and its entry in every index, as "r = X'..', ix0 = X'..'"
     // (aKeys receives the keys).
     void AppendRow(std::string& sSql, unsigned char const* pImage, std::vector<std::string>& aKeys) const;
@@ -112,6 +118,8 @@ private:
 // Creates the table of an ISAM file; raises 17 when the name exists,
 // 1058/1060 for bad descriptions, and the connection's errors.
 void t_SqlIsamCreate(char const* pszPath, char const* pszRecord, char const* pszIndexes);
+// The consistency check of an ISAM table (raises as Open).
+std::vector<CIsamProblem> t_SqlIsamCheck(char const* pszPath);
 // Removes every record of an ISAM table (its definition stays).
 void t_SqlIsamClear(char const* pszPath);
 // The SQL column definition and index of an index ("ix0 VARBINARY(4) NULL"

@@ -136,6 +136,33 @@ bool CIsamSqlChannel::IndexAdd(char const* pszIndex) {
     });
 }
 
+std::vector<CIsamProblem> CIsamSqlChannel::Check() {
+    CSqlLink& link = Link();
+    return link.Run([&] {
+        std::vector<CIsamProblem> aProblems;
+        std::string sSql = "SELECT id, r";
+        for (CIsamIndex const& ix : m_def.aIndexes) sSql += ", " + ix.sDb;
+        CSqlResult result = link.Query(sSql + " FROM " + m_sTable + " WHERE id > 0 ORDER BY id");
+        CSqlRow row;
+        while (result.Next(row)) {
+            if (row.aFields.size() != m_def.aIndexes.size() + 2) throw ERR_RECORD;
+            uint64_t uId = std::strtoull(std::string(row.aFields[0]).c_str(), nullptr, 10);
+            bool bImage = row.aFields[1].size() == static_cast<std::size_t>(m_def.nRecordSize);
+            auto const* pImage = reinterpret_cast<unsigned char const*>(row.aFields[1].data());
+            for (std::size_t i = 0; i < m_def.aIndexes.size(); ++i)
+                if (!bImage || row.aFields[i + 2] != t_IsamIndexKey(m_def, m_def.aIndexes[i], pImage))
+                    aProblems.push_back({static_cast<int>(i), uId, false});
+        }
+        return aProblems;
+    });
+}
+
+std::vector<CIsamProblem> t_SqlIsamCheck(char const* pszPath) {
+    CIsamSqlChannel ch;
+    ch.Open(pszPath, false);
+    return ch.Check();
+}
+
 bool CIsamSqlChannel::IndexDel(int iIndex) {
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     if (iIndex < 0) throw ERR_NOINDEX;

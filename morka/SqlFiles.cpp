@@ -205,37 +205,20 @@ void t_SqlIsamCreate(char const* pszPath, char const* pszRecord, char const* psz
     if (int n = t_IsamParseRecord(pszRecord ? pszRecord : "", def)) throw n;
     std::size_t iFirst = 0;
     if (int n = t_IsamAddIndexes(pszIndexes ? pszIndexes : "", def, iFirst)) throw n;
-    // Made under a temporary name with its definition row, then renamed
-    // into place: the name never shows a table without its definition.
-    CSqlTarget temp = target;
-    temp.sTable = "velbra_new_" + std::to_string(::getpid());
-    std::string sSql = "CREATE TABLE " + t_SqlTableName(temp) + " (id BIGINT NOT NULL AUTO_INCREMENT, r LONGBLOB NOT NULL";
+    // One statement makes the table with its definition row, so the name
+    // never shows a table without its definition.
+    std::string sSql = "CREATE TABLE " + t_SqlTableName(target) + " (id BIGINT NOT NULL AUTO_INCREMENT, r LONGBLOB NOT NULL";
     for (CIsamIndex const& ix : def.aIndexes) sSql += ", " + t_SqlIsamColumn(def, ix);
     sSql += ", PRIMARY KEY (id)";
     for (CIsamIndex const& ix : def.aIndexes) sSql += ", " + t_SqlIsamKey(ix);
     char szComment[64];
     std::snprintf(szComment, sizeof szComment, "morka:%d:%d:0", static_cast<int>(ORG_ISAM), def.nRecordSize);
-    sSql += ") ENGINE=InnoDB COMMENT='" + std::string(szComment) + "'";
-    std::string sDef = "INSERT INTO " + t_SqlTableName(temp) + " (id, r) VALUES (-1, ";
-    t_SqlHex(sDef, t_IsamFormatDef(def));
-    sDef += ")";
+    sSql += ") ENGINE=InnoDB COMMENT='" + std::string(szComment) + "' SELECT -1 AS id, ";
+    t_SqlHex(sSql, t_IsamFormatDef(def));
+    sSql += " AS r";
     CSqlLink& link = CSqlLink::Get(target);
     link.Run([&] {
-        std::string sComment;
-        if (s_Catalogue(link, target, sComment)) throw static_cast<int>(EEXIST);
-        s_Ddl(link, "DROP TABLE IF EXISTS " + t_SqlTableName(temp));
-        try {
-            s_Ddl(link, sSql);
-            link.Exec(sDef);
-            s_Ddl(link, "RENAME TABLE " + t_SqlTableName(temp) + " TO " + t_SqlTableName(target));
-        } catch (CSqlError const&) {
-            try {
-                link.Exec("DROP TABLE IF EXISTS " + t_SqlTableName(temp));
-            } catch (CSqlError const&) {
-                // The connection is gone: the retry drops it.
-            }
-            throw;
-        }
+        s_Ddl(link, sSql);
         return true;
     });
 }

@@ -130,7 +130,9 @@ struct CIsamProblem {
 // Checks that every index of the file agrees with its records, in one read
 // snapshot: lists every index entry whose record is missing (or does not
 // carry that key) and every record missing from an index. Raises as
-// CStore::Open, 1058 for a damaged definition.
+// CStore::Open, 1058 for a damaged definition. For a table on a server (one
+// row per record, so no entry without its record) it lists every record
+// whose index column does not hold the record's key.
 std::vector<CIsamProblem> t_IsamCheck(char const* pszPath);
 
 // A search key: the image with the values at their key parts' places, and
