@@ -422,6 +422,7 @@ TEST_P(FileIsamEngines, IndexChangesReachTheOtherChannels) {
     CInt32 n;
     IsamRead(1, "l", &n);
     EXPECT_EQ(int(n), 1);
+    Unlock(1);  // on a local file channel 1's hold would stop channel 2
     // Deleting index 1 makes the name index number 1 for both channels;
     // channel 2 goes on in it from its position.
     IsamFind(2, "z", "a");
