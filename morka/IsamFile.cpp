@@ -1,5 +1,7 @@
-// IsamFile: making ISAM files, adding and deleting indexes, and the
-// consistency check of indexes against records. A file is made under a
+// IsamFile: making ISAM files, adding and deleting indexes, emptying a file
+// (records and every index in one transaction), and the consistency check
+// of indexes against records (a server table's check is in
+// morka/IsamSqlIndex.cpp). A file is made under a
 // temporary name beside the target (the store with its definition and empty
 // indexes) and then linked to its name, so the name never shows a file
 // without its definition and an existing file is never touched. An index is
