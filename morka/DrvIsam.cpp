@@ -11,13 +11,21 @@
 // - CREATE with the ISAM organisation takes the record description in its
 //   text argument and the index description beside it;
 // - an ISAM channel is not handed to a linked program with its position:
-//   the linked program opens it again at the start.
+//   the linked program opens it again at the start;
+// - the engine is chosen by the resolved name, as for keyed files: a server
+//   path ("mariadb://...") is a table on a database server
+//   (morka/IsamSqlChannel.h), any other path a store file; a server file
+//   takes no file lock (OPEN never waits) and is copied and renamed only
+//   within its server;
+// - TRUNCATE empties the records and every index together.
 #include <morka/Driver.h>
 #include <morka/FileLock.h>
 #include <morka/Isam.h>
 #include <morka/System.h>
 #include "DriverTable.h"
 #include "IsamChannel.h"
+#include "IsamSqlChannel.h"
+#include "SqlChannel.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,13 +51,10 @@ public:
     void RestoreState(QXFILE* pFile, CBString const& sState) override;
     bool Probe(CBString const& sPath) override;
     void Create(CBString const& sPath, CCreateArgs const& args) override;
-    void Remove(CBString const& sPath) override { t_StoreFilesRemove(sPath); }
-    void Rename(CBString const& sFrom, CBString const& sTo) override { t_StoreFilesRename(sFrom, sTo); }
-    // Clear is refused (the base class): emptying the records alone would
-    // leave every index pointing at nothing.
-    void Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) override {
-        t_StoreCopy(sFrom.c_str(), sTo.c_str(), bReplace, bKeep);
-    }
+    void Remove(CBString const& sPath) override;
+    void Rename(CBString const& sFrom, CBString const& sTo) override;
+    void Clear(CBString const& sPath) override;
+    void Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) override;
 };
 
 CIsamDriver s_Driver;
@@ -73,6 +78,12 @@ auto s_Guard(QXFILE* pFile, TOp&& op) -> decltype(op(s_Channel(pFile))) {
     }
 }
 
+// A channel of the engine that keeps the file at pszPath.
+CIsamChannel* s_NewChannel(char const* pszPath) {
+    if (t_IsServerPath(pszPath)) return new CIsamSqlChannel;
+    return new CIsamStoreChannel;
+}
+
 bool s_Loaded(QXFILE* pFile, bool bDone) {
     if (bDone) {
         pFile->nRecordLen = pFile->nBufferSize;
@@ -94,8 +105,9 @@ bool s_Step(QXFILE* pFile, CIsamChannel::CStep eStep) {
 
 bool CIsamDriver::Open(QXFILE* pFile) {
     char const* pszPath = pFile->sPath.c_str();
-    if (::access(pszPath, F_OK) != 0) Raise(pFile, errno);
-    if (!(pFile->uFlags & UF_NOLOCK)) {
+    bool bServer = t_IsServerPath(pszPath);
+    if (!bServer && ::access(pszPath, F_OK) != 0) Raise(pFile, errno);
+    if (!bServer && !(pFile->uFlags & UF_NOLOCK)) {
         int fd = ::open(pszPath, O_RDONLY | O_CLOEXEC);
         if (fd < 0) Raise(pFile, errno);
         int iSlot;
@@ -109,7 +121,7 @@ bool CIsamDriver::Open(QXFILE* pFile) {
         if (iSlot < 0) return false;
         pFile->iLockSlot = iSlot;
     }
-    auto* pState = new CIsamChannel;
+    CIsamChannel* pState = s_NewChannel(pszPath);
     try {
         pState->Open(pszPath, (pFile->eAccess & ACC_OUTPUT) != 0);
         t_SetRecordSize(pFile, pState->Def().nRecordSize);
@@ -152,7 +164,7 @@ CBString CIsamDriver::SaveState(QXFILE* pFile) {
 void CIsamDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
     int fdLock = -1;
     if (std::sscanf(sState.c_str(), "%d", &fdLock) == 1 && fdLock >= 0) pFile->iLockSlot = t_AdoptLock(fdLock, false);
-    auto* pState = new CIsamChannel;
+    CIsamChannel* pState = s_NewChannel(pFile->sPath.c_str());
     try {
         pState->Open(pFile->sPath.c_str(), (pFile->eAccess & ACC_OUTPUT) != 0);
         t_SetRecordSize(pFile, pState->Def().nRecordSize);
@@ -164,14 +176,44 @@ void CIsamDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
 }
 
 bool CIsamDriver::Probe(CBString const& sPath) {
-    if (!t_IsStoreFile(sPath.c_str())) return false;
     CStoreHeader header;
+    if (t_IsServerPath(sPath.c_str())) {
+        try {
+            return t_SqlInfo(sPath.c_str(), header) == 0 && header.eOrg == ORG_ISAM;
+        } catch (int) {
+            return false;
+        }
+    }
+    if (!t_IsStoreFile(sPath.c_str())) return false;
     unsigned long long nRecords;
     return t_StoreInfo(sPath.c_str(), header, nRecords) == 0 && header.eOrg == ORG_ISAM;
 }
 
 void CIsamDriver::Create(CBString const& sPath, CCreateArgs const& args) {
+    if (t_IsServerPath(sPath.c_str())) return t_SqlIsamCreate(sPath.c_str(), args.pszExtra, args.pszIndex);
     if (int n = t_IsamCreate(sPath.c_str(), args.pszExtra, args.pszIndex)) throw n;
+}
+
+void CIsamDriver::Remove(CBString const& sPath) {
+    if (t_IsServerPath(sPath.c_str())) return t_SqlRemove(sPath.c_str());
+    t_StoreFilesRemove(sPath);
+}
+
+void CIsamDriver::Rename(CBString const& sFrom, CBString const& sTo) {
+    if (t_IsServerPath(sFrom.c_str())) return t_SqlRename(sFrom.c_str(), sTo.c_str());
+    if (t_IsServerPath(sTo.c_str())) throw static_cast<int>(EXDEV);
+    t_StoreFilesRename(sFrom, sTo);
+}
+
+void CIsamDriver::Clear(CBString const& sPath) {
+    if (t_IsServerPath(sPath.c_str())) return t_SqlIsamClear(sPath.c_str());
+    t_IsamClear(sPath.c_str());
+}
+
+void CIsamDriver::Copy(CBString const& sFrom, CBString const& sTo, bool bReplace, bool bKeep) {
+    if (t_IsServerPath(sFrom.c_str())) return t_SqlCopy(sFrom.c_str(), sTo.c_str(), bReplace);
+    if (t_IsServerPath(sTo.c_str())) throw static_cast<int>(EXDEV);
+    t_StoreCopy(sFrom.c_str(), sTo.c_str(), bReplace, bKeep);
 }
 
 }  // namespace
@@ -216,17 +258,11 @@ void CCIsam::IndexUse(QXFILE* pFile, int iIndex) {
 }
 
 bool CCIsam::IndexAdd(QXFILE* pFile, char const* pszIndex) {
-    return s_Guard(pFile, [&](CIsamChannel& ch) {
-        ch.IndexAdd(pszIndex);
-        return true;
-    });
+    return s_Guard(pFile, [&](CIsamChannel& ch) { return ch.IndexAdd(pszIndex); });
 }
 
 bool CCIsam::IndexDel(QXFILE* pFile, int iIndex) {
-    return s_Guard(pFile, [&](CIsamChannel& ch) {
-        ch.IndexDel(iIndex);
-        return true;
-    });
+    return s_Guard(pFile, [&](CIsamChannel& ch) { return ch.IndexDel(iIndex); });
 }
 
 bool CCIsam::Find(QXFILE* pFile, CIsamKey const& key) {

@@ -55,9 +55,9 @@ uint64_t t_IsamIdOf(MDB_val const& val) {
     return u;
 }
 
-CIsamChannel::~CIsamChannel() { Close(); }
+CIsamStoreChannel::~CIsamStoreChannel() { Close(); }
 
-void CIsamChannel::Open(char const* pszPath, bool bWrite) {
+void CIsamStoreChannel::Open(char const* pszPath, bool bWrite) {
     Close();
     std::shared_ptr<CStore> pStore = CStore::Open(pszPath);
     if (pStore->Header().eOrg != ORG_ISAM) throw static_cast<int>(MORKA_EBADORG);
@@ -84,7 +84,7 @@ void CIsamChannel::Open(char const* pszPath, bool bWrite) {
     }
 }
 
-void CIsamChannel::Close() {
+void CIsamStoreChannel::Close() {
     if (!m_pStore) return;
     if (m_uGeneration == CStore::Generation()) {
         try {
@@ -98,7 +98,7 @@ void CIsamChannel::Close() {
     m_pStore.reset();
 }
 
-void CIsamChannel::Refresh() {
+void CIsamStoreChannel::Refresh() {
     if (!m_pStore) throw static_cast<int>(MORKA_ENOTOPEN);
     if (m_uGeneration == CStore::Generation()) return;
     // A child after fork(): its own environment and lock description.
@@ -112,13 +112,13 @@ void CIsamChannel::Refresh() {
     Load(sText);
 }
 
-void CIsamChannel::Load(std::string const& sText) {
+CIsamDef CIsamChannel::Parse(std::string const& sText, int nRecordSize) {
     CIsamDef def;
-    if (t_IsamParseDef(sText, def) != 0) throw 1058;
-    if (def.nRecordSize != m_pStore->Header().nRecordSize) throw 1058;
-    std::vector<MDB_dbi> aDbi;
-    for (CIsamIndex const& ix : def.aIndexes) aDbi.push_back(m_pStore->Dbi(ix.sDb.c_str()));
-    // The current index and the positions follow their index by its name.
+    if (t_IsamParseDef(sText, def) != 0 || def.nRecordSize != nRecordSize) throw 1058;
+    return def;
+}
+
+void CIsamChannel::Take(std::string const& sText, CIsamDef&& def) {
     std::string sCurrent = m_iIndex >= 0 ? m_def.aIndexes[static_cast<std::size_t>(m_iIndex)].sDb : std::string();
     std::vector<CPos> aPos(def.aIndexes.size());
     int iIndex = m_sDefText.empty() && !def.aIndexes.empty() ? 0 : -1;
@@ -128,38 +128,9 @@ void CIsamChannel::Load(std::string const& sText) {
         if (!sCurrent.empty() && def.aIndexes[i].sDb == sCurrent) iIndex = static_cast<int>(i);
     }
     m_def = std::move(def);
-    m_aDbi = std::move(aDbi);
     m_aPos = std::move(aPos);
     m_iIndex = iIndex;
     m_sDefText = sText;
-}
-
-// Compares the stored definition with the one held without copying it.
-static int s_SameDef(MDB_txn* pTxn, MDB_dbi dbiMeta, std::string const& sHeld, bool& bSame) {
-    MDB_val key{4, const_cast<char*>("isam")}, val;
-    int rc = mdb_get(pTxn, dbiMeta, &key, &val);
-    if (rc == MDB_NOTFOUND) val.mv_size = 0;
-    else if (rc) return rc;
-    bSame = val.mv_size == sHeld.size() && (val.mv_size == 0 || std::memcmp(val.mv_data, sHeld.data(), val.mv_size) == 0);
-    return 0;
-}
-
-bool CIsamChannel::Current(MDB_txn* pTxn) {
-    bool bSame = false;
-    if (int rc = s_SameDef(pTxn, m_dbiMeta, m_sDefText, bSame)) CStore::Raise(rc);
-    if (bSame) return true;
-    std::string sText;
-    if (int rc = t_IsamReadDef(pTxn, m_dbiMeta, sText)) CStore::Raise(rc);
-    Load(sText);
-    return false;
-}
-
-CIsamDef const& CIsamChannel::Def() {
-    Refresh();
-    for (;;) {
-        CReadScope read(*m_pStore);
-        if (Current(read.Txn())) return m_def;
-    }
 }
 
 std::size_t CIsamChannel::IndexAt() const {
@@ -173,14 +144,79 @@ void CIsamChannel::IndexUse(int iIndex) {
     m_iIndex = iIndex;
 }
 
-bool CIsamChannel::Lock(uint64_t uId) {
+CIsamSearch t_IsamSearch(CIsamDef const& def, CIsamIndex const& ix, CIsamKey const& key) {
+    if (key.nParts < 0 || key.nParts > static_cast<int>(ix.aiParts.size())) throw 1060;
+    for (int i = 0; i < key.nParts; ++i)
+        if (key.anUse[i] < 0) throw 1060;
+    CIsamSearch search;
+    std::size_t nAt = 0;
+    int iPartial = key.nParts;
+    for (int i = 0; i < key.nParts; ++i) {
+        CRecPart const& part = def.aParts[static_cast<std::size_t>(ix.aiParts[static_cast<std::size_t>(i)])];
+        if (i <= iPartial) {
+            t_IsamEncodePart(part, key.pImage, search.sLow, key.anUse[i]);
+        } else {
+            CIsamSearch::CAt at{nAt, std::string()};
+            t_IsamEncodePart(part, key.pImage, at.sBytes, key.anUse[i]);
+            search.aLater.push_back(std::move(at));
+        }
+        nAt += part.uLength;
+        if (iPartial == key.nParts && key.anUse[i] < static_cast<int>(part.uLength)) iPartial = i;
+    }
+    return search;
+}
+
+bool CIsamSearch::Later(char const* pEntry, std::size_t nEntry) const {
+    for (CAt const& at : aLater)
+        if (nEntry < at.nOffset + at.sBytes.size() || std::memcmp(pEntry + at.nOffset, at.sBytes.data(), at.sBytes.size()) != 0)
+            return false;
+    return true;
+}
+
+void CIsamStoreChannel::Load(std::string const& sText) {
+    CIsamDef def = Parse(sText, m_pStore->Header().nRecordSize);
+    std::vector<MDB_dbi> aDbi;
+    for (CIsamIndex const& ix : def.aIndexes) aDbi.push_back(m_pStore->Dbi(ix.sDb.c_str()));
+    Take(sText, std::move(def));
+    m_aDbi = std::move(aDbi);
+}
+
+// Compares the stored definition with the one held without copying it.
+static int s_SameDef(MDB_txn* pTxn, MDB_dbi dbiMeta, std::string const& sHeld, bool& bSame) {
+    MDB_val key{4, const_cast<char*>("isam")}, val;
+    int rc = mdb_get(pTxn, dbiMeta, &key, &val);
+    if (rc == MDB_NOTFOUND) val.mv_size = 0;
+    else if (rc) return rc;
+    bSame = val.mv_size == sHeld.size() && (val.mv_size == 0 || std::memcmp(val.mv_data, sHeld.data(), val.mv_size) == 0);
+    return 0;
+}
+
+bool CIsamStoreChannel::Current(MDB_txn* pTxn) {
+    bool bSame = false;
+    if (int rc = s_SameDef(pTxn, m_dbiMeta, m_sDefText, bSame)) CStore::Raise(rc);
+    if (bSame) return true;
+    std::string sText;
+    if (int rc = t_IsamReadDef(pTxn, m_dbiMeta, sText)) CStore::Raise(rc);
+    Load(sText);
+    return false;
+}
+
+CIsamDef const& CIsamStoreChannel::Def() {
+    Refresh();
+    for (;;) {
+        CReadScope read(*m_pStore);
+        if (Current(read.Txn())) return m_def;
+    }
+}
+
+bool CIsamStoreChannel::Lock(uint64_t uId) {
     auto iId = static_cast<long long>(uId & 0x7FFFFFFFFFFFFFFFULL);
     return m_lock.Hold(m_iHeld, iId, m_bWrite, m_uGeneration == CStore::Generation());
 }
 
-void CIsamChannel::Unlock() { m_lock.LetGo(m_iHeld, m_uGeneration == CStore::Generation()); }
+void CIsamStoreChannel::Unlock() { m_lock.LetGo(m_iHeld, m_uGeneration == CStore::Generation()); }
 
-bool CIsamChannel::Hold(uint64_t uId, std::size_t uSnapshot, bool& bGone) {
+bool CIsamStoreChannel::Hold(uint64_t uId, std::size_t uSnapshot, bool& bGone) {
     bGone = false;
     if (!m_bWrite) {
         Unlock();
@@ -204,7 +240,7 @@ bool CIsamChannel::Hold(uint64_t uId, std::size_t uSnapshot, bool& bGone) {
     return true;
 }
 
-bool CIsamChannel::Step(CStep eStep, unsigned char* pImage) {
+bool CIsamStoreChannel::Step(CStep eStep, unsigned char* pImage) {
     Refresh();
     for (;;) {
         std::size_t uSnapshot;
@@ -279,7 +315,7 @@ bool CIsamChannel::Step(CStep eStep, unsigned char* pImage) {
     }
 }
 
-bool CIsamChannel::Find(CIsamKey const& key, unsigned char* pImage) {
+bool CIsamStoreChannel::Find(CIsamKey const& key, unsigned char* pImage) {
     Refresh();
     for (;;) {
         std::size_t uSnapshot;
@@ -291,42 +327,19 @@ bool CIsamChannel::Find(CIsamKey const& key, unsigned char* pImage) {
             if (!Current(read.Txn())) continue;
             std::size_t iIx = IndexAt();
             CIsamIndex const& ix = m_def.aIndexes[iIx];
-            if (key.nParts < 0 || key.nParts > static_cast<int>(ix.aiParts.size())) throw 1060;
-            for (int i = 0; i < key.nParts; ++i)
-                if (key.anUse[i] < 0) throw 1060;
-            // The lower bound: the parts up to the first one given in part;
-            // the later parts are compared entry by entry at their places.
-            std::vector<std::size_t> aOffset;
-            std::size_t nAt = 0;
-            int iPartial = key.nParts;
-            for (int i = 0; i < key.nParts; ++i) {
-                CRecPart const& part = m_def.aParts[static_cast<std::size_t>(ix.aiParts[static_cast<std::size_t>(i)])];
-                aOffset.push_back(nAt);
-                nAt += part.uLength;
-                if (i <= iPartial) t_IsamEncodePart(part, key.pImage, sLow, key.anUse[i]);
-                if (iPartial == key.nParts && key.anUse[i] < static_cast<int>(part.uLength)) iPartial = i;
-            }
-            std::string sPart;
+            CIsamSearch search = t_IsamSearch(m_def, ix, key);
             uSnapshot = mdb_txn_id(read.Txn());
             CCursor cursor(read.Txn(), m_aDbi[iIx]);
-            MDB_val k = s_Val(sLow), v;
+            MDB_val k = s_Val(search.sLow), v;
             int rc = mdb_cursor_get(cursor.Get(), &k, &v, MDB_SET_RANGE);
-            while (rc == 0 && s_StartsWith(k, sLow)) {
-                bool bMatch = true;
-                for (int i = iPartial + 1; i < key.nParts && bMatch; ++i) {
-                    CRecPart const& part = m_def.aParts[static_cast<std::size_t>(ix.aiParts[static_cast<std::size_t>(i)])];
-                    sPart.clear();
-                    t_IsamEncodePart(part, key.pImage, sPart, key.anUse[i]);
-                    bMatch = k.mv_size >= aOffset[static_cast<std::size_t>(i)] + sPart.size() &&
-                             std::memcmp(static_cast<char const*>(k.mv_data) + aOffset[static_cast<std::size_t>(i)], sPart.data(),
-                                         sPart.size()) == 0;
-                }
-                if (bMatch) {
+            while (rc == 0 && s_StartsWith(k, search.sLow)) {
+                if (search.Later(static_cast<char const*>(k.mv_data), k.mv_size)) {
                     bFound = true;
                     break;
                 }
                 rc = mdb_cursor_get(cursor.Get(), &k, &v, MDB_NEXT);
             }
+            if (!bFound) sLow.swap(search.sLow);
             if (rc && rc != MDB_NOTFOUND) CStore::Raise(rc);
             if (bFound) {
                 sFound.assign(static_cast<char const*>(k.mv_data), k.mv_size);
@@ -367,7 +380,7 @@ static std::string s_EntryKey(CIsamDef const& def, CIsamIndex const& ix, unsigne
 }
 
 template <class TWork>
-void CIsamChannel::Apply(TWork&& fnWork) {
+void CIsamStoreChannel::Apply(TWork&& fnWork) {
     for (;;) {
         bool bChanged = false;
         try {
@@ -410,7 +423,7 @@ int t_IsamInsertImage(MDB_txn* pTxn, MDB_dbi dbiRecords, CIsamDef const& def, st
     return mdb_put(pTxn, dbiRecords, &vId, &vRec, MDB_APPEND);
 }
 
-bool CIsamChannel::Insert(unsigned char const* pImage) {
+bool CIsamStoreChannel::Insert(unsigned char const* pImage) {
     Refresh();
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     Unlock();
@@ -420,7 +433,7 @@ bool CIsamChannel::Insert(unsigned char const* pImage) {
     return true;
 }
 
-bool CIsamChannel::Change(unsigned char const* pNew) {
+bool CIsamStoreChannel::Change(unsigned char const* pNew) {
     Refresh();
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     if (m_uCurrent == 0) throw ERR_RECORD;
@@ -467,7 +480,7 @@ bool CIsamChannel::Change(unsigned char const* pNew) {
     return true;
 }
 
-bool CIsamChannel::Update(unsigned char const* pImage) { return Change(pImage); }
-bool CIsamChannel::Delete() { return Change(nullptr); }
+bool CIsamStoreChannel::Update(unsigned char const* pImage) { return Change(pImage); }
+bool CIsamStoreChannel::Delete() { return Change(nullptr); }
 
 }  // namespace morka

@@ -148,6 +148,18 @@ int t_IsamParseIndexes(std::string_view sText, CIsamDef const& def, std::vector<
     return 0;
 }
 
+int t_IsamAddIndexes(std::string_view sText, CIsamDef& def, std::size_t& iFirst) {
+    std::vector<CIsamIndex> aAll = def.aIndexes;
+    std::size_t nOld = aAll.size();
+    if (int n = t_IsamParseIndexes(sText, def, aAll)) return n;
+    uint32_t uNext = def.uNextDb;
+    for (std::size_t i = nOld; i < aAll.size(); ++i) aAll[i].sDb = "ix" + std::to_string(uNext++);
+    def.aIndexes = std::move(aAll);
+    def.uNextDb = uNext;
+    iFirst = nOld;
+    return 0;
+}
+
 int t_IsamKeyLength(CIsamDef const& def, CIsamIndex const& ix) {
     int n = 0;
     for (int i : ix.aiParts) n += static_cast<int>(def.aParts[static_cast<std::size_t>(i)].uLength);

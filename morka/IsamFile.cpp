@@ -1,11 +1,14 @@
-// IsamFile: making ISAM files, adding and deleting indexes, and the
-// consistency check of indexes against records. A file is made under a
+// IsamFile: making ISAM files, adding and deleting indexes, emptying a file
+// (records and every index in one transaction), and the consistency check
+// of indexes against records (a server table's check is in
+// morka/IsamSqlIndex.cpp). A file is made under a
 // temporary name beside the target (the store with its definition and empty
 // indexes) and then linked to its name, so the name never shows a file
 // without its definition and an existing file is never touched. An index is
 // built from every record in the same transaction that records it in the
 // definition: a program killed meanwhile leaves the file as it was.
 #include "IsamChannel.h"
+#include "IsamSqlChannel.h"
 
 #include <morka/FileMngr.h>
 #include <morka/System.h>
@@ -57,14 +60,13 @@ int s_Build(MDB_txn* pTxn, MDB_dbi dbiRecords, MDB_dbi dbiIndex, CIsamDef const&
 // Adds the indexes of pszIndexes to def inside pTxn, each built from the
 // records; returns an LMDB result or an error number.
 int s_AddIndexes(MDB_txn* pTxn, MDB_dbi dbiRecords, CIsamDef& def, char const* pszIndexes) {
-    std::vector<CIsamIndex> aNew;
-    if (int n = t_IsamParseIndexes(pszIndexes ? pszIndexes : "", def, aNew)) return n;
-    for (CIsamIndex& ix : aNew) {
-        ix.sDb = "ix" + std::to_string(def.uNextDb++);
+    std::size_t iFirst = 0;
+    if (int n = t_IsamAddIndexes(pszIndexes ? pszIndexes : "", def, iFirst)) return n;
+    for (std::size_t i = iFirst; i < def.aIndexes.size(); ++i) {
+        CIsamIndex const& ix = def.aIndexes[i];
         MDB_dbi dbi = 0;
         if (int rc = mdb_dbi_open(pTxn, ix.sDb.c_str(), MDB_CREATE, &dbi)) return rc;
         if (int rc = s_Build(pTxn, dbiRecords, dbi, def, ix)) return rc;
-        def.aIndexes.push_back(std::move(ix));
     }
     return 0;
 }
@@ -103,7 +105,26 @@ int t_IsamCreate(char const* pszPath, char const* pszRecord, char const* pszInde
     return iResult;
 }
 
-void CIsamChannel::Write(std::string const& sIndex, MDB_txn* pTxn, int& rc) {
+void t_IsamClear(char const* pszPath) {
+    std::shared_ptr<CStore> pStore = CStore::Open(pszPath);
+    if (pStore->Header().eOrg != ORG_ISAM) throw static_cast<int>(MORKA_EBADORG);
+    MDB_dbi dbiMeta = pStore->Dbi("meta");
+    pStore->Apply([&](MDB_txn* pTxn) {
+        std::string sText;
+        CIsamDef def;
+        if (int rc = t_IsamReadDef(pTxn, dbiMeta, sText)) return rc;
+        if (t_IsamParseDef(sText, def) != 0) return 1058;
+        for (CIsamIndex const& ix : def.aIndexes) {
+            MDB_dbi dbi = 0;
+            if (int rc = mdb_dbi_open(pTxn, ix.sDb.c_str(), 0, &dbi)) return rc;
+            if (int rc = mdb_drop(pTxn, dbi, 0)) return rc;
+        }
+        return mdb_drop(pTxn, pStore->Records(), 0);
+    });
+    pStore->Sync();
+}
+
+void CIsamStoreChannel::Write(std::string const& sIndex, MDB_txn* pTxn, int& rc) {
     // sIndex: an index description to add, or "-N" to delete index N.
     std::string sText;
     if ((rc = t_IsamReadDef(pTxn, m_dbiMeta, sText))) return;
@@ -129,7 +150,7 @@ void CIsamChannel::Write(std::string const& sIndex, MDB_txn* pTxn, int& rc) {
     rc = s_PutDef(pTxn, m_dbiMeta, def);
 }
 
-void CIsamChannel::IndexAdd(char const* pszIndex) {
+bool CIsamStoreChannel::IndexAdd(char const* pszIndex) {
     Refresh();
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     std::string sIndex = pszIndex ? pszIndex : "";
@@ -140,9 +161,10 @@ void CIsamChannel::IndexAdd(char const* pszIndex) {
         return rc;
     });
     Def();
+    return true;
 }
 
-void CIsamChannel::IndexDel(int iIndex) {
+bool CIsamStoreChannel::IndexDel(int iIndex) {
     Refresh();
     if (!m_bWrite) throw static_cast<int>(MORKA_ENOTOPEN);
     if (iIndex < 0) throw 1059;
@@ -152,9 +174,11 @@ void CIsamChannel::IndexDel(int iIndex) {
         return rc;
     });
     Def();
+    return true;
 }
 
 std::vector<CIsamProblem> t_IsamCheck(char const* pszPath) {
+    if (t_IsServerPath(pszPath)) return t_SqlIsamCheck(pszPath);
     std::shared_ptr<CStore> pStore = CStore::Open(pszPath, false);  // the check only reads: no written map, the file is left as it is
     if (pStore->Header().eOrg != ORG_ISAM) throw static_cast<int>(MORKA_EBADORG);
     MDB_dbi dbiMeta = pStore->Dbi("meta");

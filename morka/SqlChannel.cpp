@@ -36,7 +36,7 @@ void CSqlChannel::Open(char const* pszPath, bool bWrite) {
     m_sTable = t_SqlTableName(target);
     m_header = header;
     m_bWrite = bWrite;
-    m_bHeld = false;
+    m_hold.Forget();
     m_ePos = CPos::Start;
     m_sPos.clear();
     m_aPage.clear();
@@ -52,23 +52,14 @@ void CSqlChannel::Close() {
     m_pLink = nullptr;
 }
 
-bool CSqlChannel::Holds() const { return m_bHeld && m_nHeldTxn != 0 && m_pLink->Txn() == m_nHeldTxn; }
+bool CSqlChannel::Holds() const { return m_hold.Holds(*m_pLink); }
 
 void CSqlChannel::TakeHold(std::string_view sKey) {
-    m_bHeld = true;
-    m_nHeldTxn = m_pLink->Txn();
+    m_hold.Take(*m_pLink);
     m_sHeld.assign(sKey);
-    m_pLink->Hold();
 }
 
-void CSqlChannel::LetGo() {
-    if (!Holds()) {
-        m_bHeld = false;
-        return;
-    }
-    m_bHeld = false;
-    m_pLink->LetGo();
-}
+void CSqlChannel::LetGo() { m_hold.LetGo(*m_pLink); }
 
 // The record held goes and the transaction for the next one starts: when
 // the record was the last one held, COMMIT AND CHAIN does both in one round
@@ -207,7 +198,7 @@ bool CSqlChannel::Change(std::string_view sKey, std::string const& sSql, bool bM
             return false;
         }
         link.Changed();
-        m_bHeld = false;
+        m_hold.Forget();
         // The change is durable once committed; so it ends the program's
         // transaction whoever holds what in it.
         link.Commit();

@@ -93,8 +93,7 @@ private:
     std::string m_sTable;           // quoted table name
     CStoreHeader m_header;
     bool m_bWrite = false;
-    bool m_bHeld = false;
-    unsigned long long m_nHeldTxn = 0;
+    CSqlHold m_hold;
     std::string m_sHeld;            // logical key held
     CPos m_ePos = CPos::Start;
     std::string m_sPos;             // logical key of the position

@@ -5,6 +5,7 @@
 // under a temporary name and renames it into place (an existing target is
 // swapped out in the same rename), so a failed copy leaves the target as it
 // was.
+#include "IsamSqlChannel.h"
 #include "SqlChannel.h"
 
 #include <morka/FileMngr.h>
@@ -78,7 +79,7 @@ int s_Header(std::string const& sComment, CStoreHeader& header) {
     char cEnd = 0;
     if (std::sscanf(sComment.c_str(), "morka:%d:%d:%d%c", &h.eOrg, &h.nRecordSize, &h.nKeyLen, &cEnd) != 3)
         return MORKA_EBADORG;
-    if ((h.eOrg != ORG_KEYED && h.eOrg != ORG_DIRECT) || h.nRecordSize < 1 || h.nRecordSize > MAX_RECORD_SIZE ||
+    if ((h.eOrg != ORG_KEYED && h.eOrg != ORG_DIRECT && h.eOrg != ORG_ISAM) || h.nRecordSize < 1 || h.nRecordSize > MAX_RECORD_SIZE ||
         h.nKeyLen < 0 || h.nKeyLen > MAX_KEY_LEN)
         return MORKA_EBADORG;
     header = h;
@@ -120,6 +121,7 @@ int t_SqlStat(char const* pszPath, CSqlTableInfo& info) {
     if (!link.Run([&] { return s_Catalogue(link, target, sComment, &info); })) return ENOENT;
     if (int n = s_Header(sComment, info.header)) return n;
     info.nRecords = link.Run([&] { return t_SqlCount(link, t_SqlTableName(target)); });
+    if (info.header.eOrg == ORG_ISAM && info.nRecords > 0) --info.nRecords;  // the definition row
     return 0;
 }
 
@@ -200,6 +202,56 @@ void t_SqlPlace(char const* pszTemp, char const* pszTo, bool bReplace) {
         bool bExists = s_Catalogue(link, to, sComment);
         if (bExists && !bReplace) throw static_cast<int>(EEXIST);
         s_Place(link, temp, to, bExists);
+        return true;
+    });
+}
+
+std::string t_SqlIsamColumn(CIsamDef const& def, CIsamIndex const& ix) {
+    return ix.sDb + " VARBINARY(" + std::to_string(t_IsamKeyLength(def, ix)) + ") NULL";
+}
+
+std::string t_SqlIsamKey(CIsamIndex const& ix) {
+    return ix.bDups ? "KEY " + ix.sDb + " (" + ix.sDb + ", id)" : "UNIQUE KEY " + ix.sDb + " (" + ix.sDb + ")";
+}
+
+bool t_SqlIsamName(std::string const& sName) {
+    if (sName.size() < 3 || sName.size() > 12 || sName.compare(0, 2, "ix") != 0) return false;
+    for (std::size_t i = 2; i < sName.size(); ++i)
+        if (sName[i] < '0' || sName[i] > '9') return false;
+    return true;
+}
+
+void t_SqlIsamCreate(char const* pszPath, char const* pszRecord, char const* pszIndexes) {
+    CSqlTarget target = s_Target(pszPath);
+    CIsamDef def;
+    if (int n = t_IsamParseRecord(pszRecord ? pszRecord : "", def)) throw n;
+    std::size_t iFirst = 0;
+    if (int n = t_IsamAddIndexes(pszIndexes ? pszIndexes : "", def, iFirst)) throw n;
+    // One statement makes the table with its definition row, so the name
+    // never shows a table without its definition.
+    std::string sSql = "CREATE TABLE " + t_SqlTableName(target) + " (id BIGINT NOT NULL AUTO_INCREMENT, r LONGBLOB NOT NULL";
+    for (CIsamIndex const& ix : def.aIndexes) sSql += ", " + t_SqlIsamColumn(def, ix);
+    sSql += ", PRIMARY KEY (id)";
+    for (CIsamIndex const& ix : def.aIndexes) sSql += ", " + t_SqlIsamKey(ix);
+    char szComment[64];
+    std::snprintf(szComment, sizeof szComment, "morka:%d:%d:0", static_cast<int>(ORG_ISAM), def.nRecordSize);
+    sSql += ") ENGINE=InnoDB COMMENT='" + std::string(szComment) + "' SELECT -1 AS id, ";
+    t_SqlHex(sSql, t_IsamFormatDef(def));
+    sSql += " AS r";
+    CSqlLink& link = CSqlLink::Get(target);
+    link.Run([&] {
+        s_Ddl(link, sSql);
+        return true;
+    });
+}
+
+void t_SqlIsamClear(char const* pszPath) {
+    CSqlTarget target = s_Target(pszPath);
+    CSqlLink& link = CSqlLink::Get(target);
+    link.Run([&] {
+        link.Commit();
+        link.Exec("DELETE FROM " + t_SqlTableName(target) + " WHERE id > 0");
+        link.Changed();
         return true;
     });
 }

@@ -340,6 +340,8 @@ bool CSqlLink::TryQuery(std::string const& sSql, CSqlResult& result) {
     }
 }
 
+unsigned long long CSqlLink::InsertId() const { return m_pMysql ? mysql_insert_id(m_pMysql) : 0; }
+
 void CSqlLink::Begin() {
     if (m_bTxn) return;
     Exec("START TRANSACTION");

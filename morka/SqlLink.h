@@ -140,6 +140,8 @@ public:
     // are known to be stale.
     unsigned long long Changes() const { return m_nChanges; }
     void Changed() { ++m_nChanges; }
+    // The id the last INSERT gave its row (AUTO_INCREMENT).
+    unsigned long long InsertId() const;
 
 private:
     explicit CSqlLink(CSqlTarget const& target);
@@ -160,6 +162,31 @@ private:
     unsigned long long m_nTxn = 0;
     unsigned m_nHolders = 0;
     unsigned long long m_nChanges = 0;
+};
+
+// What one channel holds in its program's transaction: the record it read
+// under a row lock, held until the channel lets go (the transaction ends
+// when no channel of the program holds anything) or a commit ends it all.
+class CSqlHold {
+public:
+    bool Holds(CSqlLink const& link) const { return m_bHeld && m_nTxn != 0 && link.Txn() == m_nTxn; }
+    // The record just locked in the open transaction is held.
+    void Take(CSqlLink& link) {
+        m_bHeld = true;
+        m_nTxn = link.Txn();
+        link.Hold();
+    }
+    void LetGo(CSqlLink& link) {
+        bool bHolds = Holds(link);
+        m_bHeld = false;
+        if (bHolds) link.LetGo();
+    }
+    // The transaction ended otherwise (a commit): nothing is held.
+    void Forget() { m_bHeld = false; }
+
+private:
+    bool m_bHeld = false;
+    unsigned long long m_nTxn = 0;
 };
 
 // The password of user@host:port from the credentials file ("" when the

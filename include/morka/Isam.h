@@ -96,6 +96,11 @@ struct CIsamDef {
 // def unchanged on error.
 int t_IsamParseRecord(std::string_view sText, CIsamDef& def);
 int t_IsamParseIndexes(std::string_view sText, CIsamDef const& def, std::vector<CIsamIndex>& aIndexes);
+// Adds the indexes of an index description to def (at most 8 indexes in
+// all), each named after the next index number (uNextDb); iFirst receives
+// the number of the first one added. 0 or the error (1058, 1060), def
+// unchanged then.
+int t_IsamAddIndexes(std::string_view sText, CIsamDef& def, std::size_t& iFirst);
 // The definition as stored in the file, and back (1058 for bad text).
 std::string t_IsamFormatDef(CIsamDef const& def);
 int t_IsamParseDef(std::string_view sText, CIsamDef& def);
@@ -111,6 +116,11 @@ std::string t_IsamIndexKey(CIsamDef const& def, CIsamIndex const& ix, unsigned c
 // descriptions, or the error number of the store.
 int t_IsamCreate(char const* pszPath, char const* pszRecord, char const* pszIndexes);
 
+// Removes every record of an ISAM file, from every index with it, in one
+// transaction (the definition stays). Raises as CStore::Open, 1011 for
+// another kind of file, 1058 for a damaged definition.
+void t_IsamClear(char const* pszPath);
+
 // One finding of the consistency check.
 struct CIsamProblem {
     int iIndex;          // index number
@@ -120,7 +130,9 @@ struct CIsamProblem {
 // Checks that every index of the file agrees with its records, in one read
 // snapshot: lists every index entry whose record is missing (or does not
 // carry that key) and every record missing from an index. Raises as
-// CStore::Open, 1058 for a damaged definition.
+// CStore::Open, 1058 for a damaged definition. For a table on a server (one
+// row per record, so no entry without its record) it lists every record
+// whose index column does not hold the record's key.
 std::vector<CIsamProblem> t_IsamCheck(char const* pszPath);
 
 // A search key: the image with the values at their key parts' places, and
@@ -132,6 +144,10 @@ struct CIsamKey {
     int anUse[8] = {};
 };
 
+// A file whose name resolves to a table on a database server (see
+// morka/SqlLink.h) is kept there, one row per record with a column per index
+// holding the encoded key; the operations are the same on both engines.
+//
 // The engine. The operations on a channel take its record (a channel opened
 // with the ISAM organisation); the channel's record buffer (pRecord,
 // nBufferSize = the record size) is the one image of the channel: reads
@@ -152,8 +168,10 @@ public:
     // Makes iIndex (from 0) current; 1059 when there is none.
     void IndexUse(QXFILE* pFile, int iIndex);
     // Adds an index (built from the records in one transaction) / deletes
-    // one. False: another channel holds the file's definition (not used by
-    // this engine: the definition is versioned, so these never wait).
+    // one. False: another program holds what the change needs (a file on a
+    // database server: a record another program holds, or a table another
+    // program's transaction keeps busy). On a local file the definition is
+    // versioned, so these never wait.
     bool IndexAdd(QXFILE* pFile, char const* pszIndex);
     bool IndexDel(QXFILE* pFile, int iIndex);
     // Positions on the first record of the current index matching the key

@@ -4,16 +4,27 @@
 // io lists, arrays, running out of parts); partial keys; the raw forms.
 // Errors come back as BASIC numbers (45 does not fit, 47 too many values,
 // 63 duplicate, 64 no match, 65 end, 43 key part, 42 no index).
+// The tests of the record operations, duplicates and index changes run on
+// both engines (a local file and a table on the test server, drive D).
 #include "io/IoFixture.h"
+#include "support/EngineDrive.h"
 
+#include <morka/Driver.h>
+#include <morka/FileInfo.h>
+#include <morka/FileOps.h>
+#include <velbra/FileCalls.h>
 #include <velbra/FileIsamApi.h>
+#include <velbra/FileRecord.h>
 
 #include <lmdb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace morka;
@@ -37,6 +48,11 @@ protected:
         return a;
     }
 };
+
+// The same on the engine of the parameter: files on drive D.
+class FileIsamEngines : public CEngineTest<FileIsam> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, FileIsamEngines, ::testing::Values(CEngine::Local, CEngine::Server), b_EngineName);
 
 // One value through a two-part record: a text key, then the part under test.
 struct CPartCase {
@@ -155,8 +171,8 @@ TEST_F(FileIsam, NumbersAndTextsSortAsTheirValues) {
     }
 }
 
-TEST_F(FileIsam, DuplicatesAllowedOrRefused) {
-    Make("dup", "2:0:4, 0:4:10", "1; dup 2");
+TEST_P(FileIsamEngines, DuplicatesAllowedOrRefused) {
+    Make("dup:D", "2:0:4, 0:4:10", "1; dup 2");
     IsamInsert(1, "lz", 1, "Smith");
     IsamInsert(1, "lz", 2, "Smith");
     IsamInsert(1, "lz", 3, "Jones");
@@ -174,8 +190,8 @@ TEST_F(FileIsam, DuplicatesAllowedOrRefused) {
     EXPECT_EQ(Scan(1, "s"), std::vector<std::string>({"3", "1", "2"}));
 }
 
-TEST_F(FileIsam, IndexAddedToAFullFileIsBuiltAndUsed) {
-    Make("full", "2:0:4, 0:4:10, 3:14:8, 1:22:2", "1");
+TEST_P(FileIsamEngines, IndexAddedToAFullFileIsBuiltAndUsed) {
+    Make("full:D", "2:0:4, 0:4:10, 3:14:8, 1:22:2", "1");
     for (int i = 1; i <= 500; ++i) {
         std::string sName = "N" + std::to_string((i * 37) % 500);
         IsamInsert(1, "lzdl", i, sName.c_str(), static_cast<dfp_t>(-i), i % 7);
@@ -273,8 +289,8 @@ TEST_F(FileIsam, OperandsTakeThePartsInOrder) {
     EXPECT_TRUE(x == CDfp(9.5));
 }
 
-TEST_F(FileIsam, KeysMatchPartByPart) {
-    Make("keys", "0:0:10, 0:10:10, 2:20:4", "1, 2; 3");
+TEST_P(FileIsamEngines, KeysMatchPartByPart) {
+    Make("keys:D", "0:0:10, 0:10:10, 2:20:4", "1, 2; 3");
     IsamInsert(1, "zzl", "ABC", "X", 1);
     IsamInsert(1, "zzl", "ABD", "Y", 2);
     IsamInsert(1, "zzl", "AB", "Z", 3);
@@ -383,4 +399,166 @@ TEST_F(FileIsam, DamagedFilesGiveTheirErrors) {
     // A keyed file is no ISAM file.
     Create("keyed", ORG_KEYED, 64, 8);
     EXPECT_EQ(b_Raised([] { Open(2, "keyed", ORG_ISAM, ACC_UPDATE, 0); }), 32);
+}
+
+// An index added or deleted through one channel reaches another channel of
+// the file: its writes fill the new index, and it reads by the index it
+// uses whatever numbers the others get.
+TEST_P(FileIsamEngines, IndexChangesReachTheOtherChannels) {
+    Make("ix:D", "2:0:4, 0:4:10", "1");
+    Open(2, "ix:D", ORG_ISAM, ACC_UPDATE, 0);
+    IsamInsert(1, "lz", 1, "b");
+    IsamInsert(1, "lz", 2, "a");
+    IsamIndexAdd(1, "dup 2");
+    // Channel 2 opened before the add: its insert and update still reach
+    // the new index.
+    IsamInsert(2, "lz", 3, "a");
+    IsamFind(2, "l", 1);
+    IsamUpdate(2, "lz", 1, "c");
+    IsamIndexUse(2, 2);
+    EXPECT_EQ(Scan(2), std::vector<std::string>({"2", "3", "1"}));
+    IsamIndexUse(1, 2);
+    IsamFind(1, "z", "c");
+    CInt32 n;
+    IsamRead(1, "l", &n);
+    EXPECT_EQ(int(n), 1);
+    Unlock(1);  // on a local file channel 1's hold would stop channel 2
+    // Deleting index 1 makes the name index number 1 for both channels;
+    // channel 2 goes on in it from its position.
+    IsamFind(2, "z", "a");
+    IsamIndexDel(1, 1);
+    IsamReadNext(2, "l", &n);
+    EXPECT_EQ(int(n), 3);
+    EXPECT_EQ(b_Raised([] { IsamIndexUse(2, 2); }), 42);
+    IsamIndexUse(2, 1);
+    EXPECT_EQ(Scan(2), std::vector<std::string>({"2", "3", "1"}));
+    // The index by number is gone from the file: a new channel has one index.
+    Open(3, "ix:D", ORG_ISAM, ACC_INPUT, 0);
+    EXPECT_EQ(Scan(3), std::vector<std::string>({"2", "3", "1"}));
+    EXPECT_EQ(b_Raised([] { IsamIndexUse(3, 2); }), 42);
+}
+
+// The name statements act on ISAM files as on keyed ones, and t_Locate
+// tells their records.
+TEST_P(FileIsamEngines, NameStatementsActOnTheFiles) {
+    Make("a.isam:D", "2:0:4, 0:4:10", "1; dup 2");
+    for (int i = 1; i <= 3; ++i) IsamInsert(1, "lz", i, "n");
+    Close(1);
+    EXPECT_EQ(b_Raised([] { IsamCreate("a.isam:D", "2:0:4", "1"); }), 119) << "exists";
+    EXPECT_EQ(b_Raised([] { IsamCreate("b.isam:D", "2:0:4", "2"); }), 43) << "no part 2";
+    CFileInfo info;
+    ASSERT_EQ(t_Locate(info, "a.isam:D"), 0);
+    EXPECT_EQ(info.eOrg, ORG_ISAM);
+    EXPECT_EQ(info.nRecords, 3u);
+    if (GetParam() == CEngine::Server) {
+        EXPECT_EQ(info.sText1, "MariaDB");
+    }
+    EXPECT_EQ(b_Raised([] { Open(1, "a.isam:D", ORG_KEYED, ACC_INPUT, 0); }), 32) << "no keyed file";
+
+    Copy("a.isam:D", "b.isam:D", 0);
+    Rename("b.isam:D", "c.isam:D");
+    EXPECT_EQ(b_Raised([] { Open(1, "b.isam:D", ORG_ISAM, ACC_INPUT, 0); }), 30);
+    Open(1, "c.isam:D", ORG_ISAM, ACC_UPDATE, 0);
+    EXPECT_EQ(Scan(1), std::vector<std::string>({"1", "2", "3"})) << "the copy has the records";
+    IsamIndexUse(1, 2);
+    EXPECT_EQ(Scan(1), std::vector<std::string>({"1", "2", "3"})) << "and the indexes";
+    IsamInsert(1, "lz", 4, "m");
+    EXPECT_EQ(b_Raised([] { IsamInsert(1, "lz", 1, "x"); }), 63) << "unique in the copy too";
+    Close(1);
+
+    Truncate("c.isam:D");
+    ASSERT_EQ(t_Locate(info, "c.isam:D"), 0);
+    EXPECT_EQ(info.nRecords, 0u);
+    Open(1, "c.isam:D", ORG_ISAM, ACC_UPDATE, 0);
+    EXPECT_EQ(b_Raised([] { IsamReadTop(1, ""); }), 65);
+    IsamIndexUse(1, 2);
+    EXPECT_EQ(b_Raised([] { IsamReadTop(1, ""); }), 65) << "every index is empty";
+    IsamInsert(1, "lz", 1, "n");
+    EXPECT_EQ(Scan(1), std::vector<std::string>({"1"})) << "the definition stays";
+    Close(1);
+    Erase("c.isam:D");
+    EXPECT_NE(t_Locate(info, "c.isam:D"), 0);
+    ASSERT_EQ(t_Locate(info, "a.isam:D"), 0);
+    EXPECT_EQ(info.nRecords, 3u);
+}
+
+namespace {
+
+// Another program (a child process: its own connection or lock slot)
+// tries to find record nRecord of "h:D" on an update channel: 0 it got it,
+// 1 held, 2 an error.
+int s_OtherFinds(int nRecord) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int iCode = 2;
+        try {
+            t_Open(9, "h:D", DEV_DISK, ORG_ISAM, ACC_UPDATE, 0);
+            QXFILE* pFile = t_GetFile(9);
+            unsigned char ab[14] = {};
+            CCIsam::Stlong(nRecord, ab);
+            CIsamKey key;
+            key.pImage = ab;
+            key.nParts = 1;
+            key.anUse[0] = 4;
+            iCode = t_Isam().Find(pFile, key) ? 0 : 1;
+        } catch (...) {
+        }
+        _exit(iCode);
+    }
+    int iStatus = 0;
+    waitpid(pid, &iStatus, 0);
+    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+}  // namespace
+
+// A record found or stepped to on an update channel is held against other
+// programs until the channel's next record statement, a change or UNLOCK;
+// a program killed while holding one lets it go.
+TEST_P(FileIsamEngines, HeldRecordsBetweenProgramsAndAKilledHolder) {
+    Make("h:D", "2:0:4, 0:4:10", "1");
+    IsamInsert(1, "lz", 1, "one");
+    IsamInsert(1, "lz", 2, "two");
+    CInt32 n;
+    IsamFind(1, "l", 1);
+    EXPECT_EQ(s_OtherFinds(1), 1) << "held by the find";
+    EXPECT_EQ(s_OtherFinds(2), 0) << "another record is free";
+    IsamReadNext(1, "l", &n);
+    EXPECT_EQ(s_OtherFinds(1), 0) << "the next read let go";
+    EXPECT_EQ(s_OtherFinds(2), 1) << "held by READ NEXT";
+    IsamUpdate(1, "lz", 2, "deux");
+    EXPECT_EQ(s_OtherFinds(2), 0) << "the update let go";
+    IsamReadTop(1, "l", &n);
+    Unlock(1);
+    EXPECT_EQ(s_OtherFinds(1), 0) << "UNLOCK let go";
+    Close(1);
+
+    int aPipe[2];
+    ASSERT_EQ(pipe(aPipe), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            Open(1, "h:D", ORG_ISAM, ACC_UPDATE, 0);
+            IsamFind(1, "l", 1);
+            if (write(aPipe[1], "h", 1) != 1) _exit(2);
+            sleep(30);
+        } catch (...) {
+        }
+        _exit(2);
+    }
+    close(aPipe[1]);
+    char c = 0;
+    ASSERT_EQ(read(aPipe[0], &c, 1), 1);
+    close(aPipe[0]);
+    EXPECT_EQ(s_OtherFinds(1), 1) << "held by the other program";
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    // The server rolls the killed program's transaction back once it sees
+    // the connection drop.
+    int iCode = 1;
+    for (int i = 0; i < 40 && iCode == 1; ++i) {
+        iCode = s_OtherFinds(1);
+        if (iCode == 1) usleep(50000);
+    }
+    EXPECT_EQ(iCode, 0) << "the killed holder let go";
 }

@@ -1,4 +1,5 @@
-// Programs sharing one ISAM file "cust.isam" (made by "create"): records of
+// Programs sharing one ISAM file "cust.isam:D" (made by "create"; drive D is
+// the working directory or a database on a server, as the case chooses): records of
 // a number (unique index 1), a name (index 2, duplicates) and a counter.
 //   create               makes the file with record 1 "alpha", counter 0
 //   update LIMIT N       OPTION LOCK LIMIT; inserts record N "beta", leaves
@@ -13,6 +14,8 @@
 //   check                the consistency check of every index against the
 //                        records: prints each disagreement, then a summary
 #include <velbra.h>
+#include <morka/FileInfo.h>
+#include <morka/FileName.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,25 +50,24 @@ int main(int argc, char** argv) {
     CBString s;
     CInt32 n, nCount;
     if (std::strcmp(pszMode, "create") == 0) {
-        IsamCreate("cust.isam", "2:0:4, 0:4:20, 2:24:4", "1; dup 2");
-        Open(1, "cust.isam", ORG_ISAM, ACC_UPDATE, 0);
+        IsamCreate("cust.isam:D", "2:0:4, 0:4:20, 2:24:4", "1; dup 2");
+        Open(1, "cust.isam:D", ORG_ISAM, ACC_UPDATE, 0);
         IsamInsert(1, "lzl", 1, "alpha", 0);
         b_Terminate(0);
     }
     if (std::strcmp(pszMode, "check") == 0) {
         int nProblems = 0;
-        for (CIsamProblem const& p : t_IsamCheck("cust.isam")) {
+        for (CIsamProblem const& p : t_IsamCheck(t_morka_fn_2_linux_fn("cust.isam:D").c_str())) {
             Printf("index %d record %llu: %s\n", p.iIndex + 1, static_cast<unsigned long long>(p.uRecord),
                    p.bMissingRecord ? "entry without its record" : "record missing from the index");
             ++nProblems;
         }
-        CStoreHeader header;
-        unsigned long long nRecords = 0;
-        if (t_StoreInfo("cust.isam", header, nRecords) != 0) b_Terminate(3);
-        Printf("%d problems in %llu records\n", nProblems, nRecords);
+        CFileInfo info;
+        if (t_Locate(info, "cust.isam:D") != 0) b_Terminate(3);
+        Printf("%d problems in %llu records\n", nProblems, static_cast<unsigned long long>(info.nRecords));
         b_Terminate(nProblems ? 1 : 0);
     }
-    Open(1, "cust.isam", ORG_ISAM, ACC_UPDATE, 0);
+    Open(1, "cust.isam:D", ORG_ISAM, ACC_UPDATE, 0);
     static double tStart = 0;
     if (std::strcmp(pszMode, "update") == 0) {
         if (setjmp(*OnErrorGoto(true))) {
