@@ -61,15 +61,7 @@ void CSqlChannel::TakeHold(std::string_view sKey) {
 
 void CSqlChannel::LetGo() { m_hold.LetGo(*m_pLink); }
 
-// The record held goes and the transaction for the next one starts: when
-// the record was the last one held, COMMIT AND CHAIN does both in one round
-// trip where COMMIT and START TRANSACTION took two.
-void CSqlChannel::LetGoAndBegin() {
-    bool bHeld = Holds();
-    m_bHeld = false;
-    if (bHeld) m_pLink->Pass();
-    else m_pLink->Begin();
-}
+void CSqlChannel::LetGoAndBegin() { m_hold.LetGoAndBegin(*m_pLink); }
 
 void CSqlChannel::Unlock() {
     Link().Run([&] {

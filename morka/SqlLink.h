@@ -181,6 +181,17 @@ public:
         m_bHeld = false;
         if (bHolds) link.LetGo();
     }
+    // LetGo for a channel about to lock its next record: the transaction is
+    // open afterwards (COMMIT AND CHAIN when this was the last holder, one
+    // round trip where COMMIT and START TRANSACTION took two).
+    void LetGoAndBegin(CSqlLink& link) {
+        bool bHolds = Holds(link);
+        m_bHeld = false;
+        if (bHolds)
+            link.Pass();
+        else
+            link.Begin();
+    }
     // The transaction ended otherwise (a commit): nothing is held.
     void Forget() { m_bHeld = false; }
 
