@@ -3,7 +3,7 @@
 // position bytes below '!' (they would name a place before the output) and
 // stops at the end of the value when positions has more characters than the
 // value; G_FMTMSK skips a decimal point that falls before the mask and
-// leaves the mask alone when spec has fewer than 4 characters. The "#####"
+// leaves the mask alone when layout has fewer than 4 characters. The "#####"
 // pattern cuts the template to 5 characters only when positions has a fifth
 // character and it is '%'.
 #include <gcalls.h>
@@ -38,9 +38,9 @@ int G_FMTA(CInt16& matched, CBString& value, CBString pattern, CBString position
     return _GStatus(matched);
 }
 
-int G_FMTMSK(CBString& mask, CBString spec) {
+int G_FMTMSK(CBString& mask, CBString layout) {
     std::string& m = mask.str();
-    std::string const& s = spec.str();
+    std::string const& s = layout.str();
     if (s.size() < 4 || m.empty()) return _GStatus(0);
     int nLen = static_cast<int>(m.size());
     m.assign(m.size(), s[2] == ' ' ? '#' : '9');

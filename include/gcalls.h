@@ -130,11 +130,11 @@ int G_STOD(CBString& s);
 // (counted from 0; '!' is the first position, bytes below '!' are skipped).
 // The value is padded back with blanks to its former length. Returns matched.
 int G_FMTA(CInt16& matched, CBString& value, CBString pattern, CBString positions, CBString tmpl);
-// mask (of its present length L) = '#' (spec[2] blank) or '9' fill, '.'
-// before the spec[1] decimals, and with spec[3] = '-' everything shifted left
-// and '-' last; positions outside the mask are skipped. A spec shorter than
+// mask (of its present length L) = '#' (layout[2] blank) or '9' fill, '.'
+// before the layout[1] decimals, and with layout[3] = '-' everything shifted left
+// and '-' last; positions outside the mask are skipped. A layout shorter than
 // 4 characters leaves mask alone. 0.
-int G_FMTMSK(CBString& mask, CBString spec);
+int G_FMTMSK(CBString& mask, CBString layout);
 
 // ---- Files (names in the system's form)
 

@@ -84,7 +84,7 @@ TEST(GFmtmsk, BuildsTheMask) {
     struct CCase {
         char const* pszId;
         int nLen;
-        char const* pszSpec;
+        char const* pszLayout;
         char const* pszWant;
     } const aCases[] = {
         {"two decimals, blank fill, minus", 8, "x2 -", "####.##-"},
@@ -93,13 +93,13 @@ TEST(GFmtmsk, BuildsTheMask) {
         {"decimals fill the mask", 3, "x2  ", ".##"},
         {"more decimals than the mask", 3, "x5  ", "###"},
         {"more decimals, minus", 3, "x9 -", "##-"},
-        {"short spec leaves the mask", 4, "x2 ", "abcd"},
+        {"short layout leaves the mask", 4, "x2 ", "abcd"},
         {"empty mask", 0, "x2 -", ""},
     };
     for (auto const& c : aCases) {
         SCOPED_TRACE(c.pszId);
         CBString mask(std::string("abcdefgh").substr(0, static_cast<std::size_t>(c.nLen)));
-        EXPECT_EQ(G_FMTMSK(mask, c.pszSpec), 0);
+        EXPECT_EQ(G_FMTMSK(mask, c.pszLayout), 0);
         EXPECT_EQ(mask, CBString(c.pszWant));
     }
 }
