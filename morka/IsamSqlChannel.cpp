@@ -55,14 +55,13 @@ CSqlLink& CIsamSqlChannel::Link() const {
 
 void CIsamSqlChannel::Open(char const* pszPath, bool bWrite) {
     Close();
-    CSqlTarget target;
-    if (int n = t_SqlParsePath(pszPath, target)) throw n;
     CStoreHeader header;
-    if (int n = t_SqlInfo(pszPath, header)) throw n;
-    if (header.eOrg != ORG_ISAM) throw static_cast<int>(MORKA_EBADORG);
-    CSqlLink& link = CSqlLink::Get(target);
+    CSqlLink& link = t_SqlOpenTable(pszPath, header, m_sTable);
+    if (header.eOrg != ORG_ISAM) {
+        m_sTable.clear();
+        throw static_cast<int>(MORKA_EBADORG);
+    }
     m_pLink = &link;
-    m_sTable = t_SqlTableName(target);
     m_nRecordSize = header.nRecordSize;
     m_bWrite = bWrite;
     m_hold.Forget();

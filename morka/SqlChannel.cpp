@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t PAGE_ROWS = 100;
 
-
 }  // namespace
 
 CSqlChannel::~CSqlChannel() { Close(); }
@@ -28,12 +27,8 @@ CSqlLink& CSqlChannel::Link() const {
 
 void CSqlChannel::Open(char const* pszPath, bool bWrite) {
     Close();
-    CSqlTarget target;
-    if (int n = t_SqlParsePath(pszPath, target)) throw n;
     CStoreHeader header;
-    if (int n = t_SqlInfo(pszPath, header)) throw n;
-    m_pLink = &CSqlLink::Get(target);
-    m_sTable = t_SqlTableName(target);
+    m_pLink = &t_SqlOpenTable(pszPath, header, m_sTable);
     m_header = header;
     m_bWrite = bWrite;
     m_hold.Forget();

@@ -109,6 +109,10 @@ void t_SqlCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen);
 // The header of a table: 0, 2 when it is missing, 1011 when it is no keyed
 // file (the connection's errors are raised).
 int t_SqlInfo(char const* pszPath, CStoreHeader& header);
+// The connection to the table a channel opens: its header and quoted name.
+// Raises 1009 for a malformed path, 2 for a missing table, 1011 for a table
+// that is no record file, and the connection's errors.
+CSqlLink& t_SqlOpenTable(char const* pszPath, CStoreHeader& header, std::string& sTable);
 // What t_Locate tells of a table: its header, records, bytes on the server
 // (data and index) and time of the last change (of its creation when the
 // server does not know). 0, 2 when missing, 1011 when no keyed file.

@@ -106,6 +106,13 @@ void t_SqlCreate(char const* pszPath, int eOrg, int nRecordSize, int nKeyLen) {
     });
 }
 
+CSqlLink& t_SqlOpenTable(char const* pszPath, CStoreHeader& header, std::string& sTable) {
+    CSqlTarget target = s_Target(pszPath);
+    if (int n = t_SqlInfo(pszPath, header)) throw n;
+    sTable = t_SqlTableName(target);
+    return CSqlLink::Get(target);
+}
+
 int t_SqlInfo(char const* pszPath, CStoreHeader& header) {
     CSqlTarget target = s_Target(pszPath);
     CSqlLink& link = CSqlLink::Get(target);
@@ -152,16 +159,23 @@ void t_SqlRename(char const* pszFrom, char const* pszTo) {
     });
 }
 
-void t_SqlClear(char const* pszPath) {
+namespace {
+
+// Deletes the table's rows that pszWhere selects (all when empty).
+void s_Delete(char const* pszPath, char const* pszWhere) {
     CSqlTarget target = s_Target(pszPath);
     CSqlLink& link = CSqlLink::Get(target);
     link.Run([&] {
         link.Commit();
-        link.Exec("DELETE FROM " + t_SqlTableName(target));
+        link.Exec("DELETE FROM " + t_SqlTableName(target) + pszWhere);
         link.Changed();
         return true;
     });
 }
+
+}  // namespace
+
+void t_SqlClear(char const* pszPath) { s_Delete(pszPath, ""); }
 
 void t_SqlCopy(char const* pszFrom, char const* pszTo, bool bReplace) {
     CSqlTarget from = s_Target(pszFrom);
@@ -245,15 +259,7 @@ void t_SqlIsamCreate(char const* pszPath, char const* pszRecord, char const* psz
     });
 }
 
-void t_SqlIsamClear(char const* pszPath) {
-    CSqlTarget target = s_Target(pszPath);
-    CSqlLink& link = CSqlLink::Get(target);
-    link.Run([&] {
-        link.Commit();
-        link.Exec("DELETE FROM " + t_SqlTableName(target) + " WHERE id > 0");
-        link.Changed();
-        return true;
-    });
-}
+// The definition row (id -1) stays.
+void t_SqlIsamClear(char const* pszPath) { s_Delete(pszPath, " WHERE id > 0"); }
 
 }  // namespace morka
