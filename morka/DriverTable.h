@@ -20,5 +20,8 @@ CDriver& t_IsamDriver();
 // the file and the lock table beside it go together.
 void t_StoreFilesRemove(CBString const& sPath);
 void t_StoreFilesRename(CBString const& sFrom, CBString const& sTo);
+// Whether the name is a keyed, record-number or ISAM file (a store file or a
+// server table) of organisation eOrg; never raises.
+bool t_ProbeRecordFile(char const* pszPath, int eOrg);
 
 }  // namespace morka

@@ -175,19 +175,7 @@ void CIsamDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
     pFile->pDriverState = pState;
 }
 
-bool CIsamDriver::Probe(CBString const& sPath) {
-    CStoreHeader header;
-    if (t_IsServerPath(sPath.c_str())) {
-        try {
-            return t_SqlInfo(sPath.c_str(), header) == 0 && header.eOrg == ORG_ISAM;
-        } catch (int) {
-            return false;
-        }
-    }
-    if (!t_IsStoreFile(sPath.c_str())) return false;
-    unsigned long long nRecords;
-    return t_StoreInfo(sPath.c_str(), header, nRecords) == 0 && header.eOrg == ORG_ISAM;
-}
+bool CIsamDriver::Probe(CBString const& sPath) { return t_ProbeRecordFile(sPath.c_str(), ORG_ISAM); }
 
 void CIsamDriver::Create(CBString const& sPath, CCreateArgs const& args) {
     if (t_IsServerPath(sPath.c_str())) return t_SqlIsamCreate(sPath.c_str(), args.pszExtra, args.pszIndex);

@@ -293,19 +293,7 @@ void CKeyedDriver::RestoreState(QXFILE* pFile, CBString const& sState) {
     });
 }
 
-bool CKeyedDriver::Probe(CBString const& sPath) {
-    CStoreHeader header;
-    if (t_IsServerPath(sPath.c_str())) {
-        try {
-            return t_SqlInfo(sPath.c_str(), header) == 0 && header.eOrg == m_eFileOrg;
-        } catch (int) {
-            return false;
-        }
-    }
-    if (!t_IsStoreFile(sPath.c_str())) return false;
-    unsigned long long nRecords;
-    return t_StoreInfo(sPath.c_str(), header, nRecords) == 0 && header.eOrg == m_eFileOrg;
-}
+bool CKeyedDriver::Probe(CBString const& sPath) { return t_ProbeRecordFile(sPath.c_str(), m_eFileOrg); }
 
 void CKeyedDriver::Create(CBString const& sPath, CCreateArgs const& args) {
     if (args.nRecordSize < 0) throw static_cast<int>(MORKA_EBUFFER);
@@ -344,6 +332,20 @@ CKeyedDriver s_Direct(ORG_DIRECT);
 CKeyedDriver s_Raw(ORG_DIRECT);
 
 }  // namespace
+
+bool t_ProbeRecordFile(char const* pszPath, int eOrg) {
+    CStoreHeader header;
+    if (t_IsServerPath(pszPath)) {
+        try {
+            return t_SqlInfo(pszPath, header) == 0 && header.eOrg == eOrg;
+        } catch (int) {
+            return false;
+        }
+    }
+    if (!t_IsStoreFile(pszPath)) return false;
+    unsigned long long nRecords;
+    return t_StoreInfo(pszPath, header, nRecords) == 0 && header.eOrg == eOrg;
+}
 
 void t_StoreFilesRemove(CBString const& sPath) {
     t_PlainRemove(sPath);
